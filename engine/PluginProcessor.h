@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/SpscBlockQueue.h"
+
+#include <atomic>
+
+/** The VELK audio engine: fifteen parameters, the stereo-imaging chain, two meter queues. */
+class VELKAudioProcessor : public juce::AudioProcessor
+{
+public:
+    VELKAudioProcessor();
+    ~VELKAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** The fifteen parameters, in host order. */
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    std::atomic<bool> isPrepared { false };
+    std::atomic<float> guiSampleRate { 44100.0f };
+
+    SpscBlockQueue midSideQueue { 8192 };
+    SpscBlockQueue leftRightQueue { 8192 };
+
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VELKAudioProcessor)
+};
