@@ -5,5 +5,4 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/setup.sh
 cmake --preset dev
 cmake --build --preset dev -j "$(nproc)" --target velk-host
-build/dev/host/velk-host scan
-build/dev/host/velk-host params
+build/dev/host/velk-host --help

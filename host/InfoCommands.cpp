@@ -1,0 +1,5 @@
+#include "host/Commands.h"
+
+void addInfoCommands (juce::ConsoleApplication&)
+{
+}

@@ -1,0 +1,5 @@
+#include "host/Commands.h"
+
+void addRenderCommands (juce::ConsoleApplication&)
+{
+}
