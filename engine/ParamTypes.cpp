@@ -1,6 +1,7 @@
 #include "engine/ParamTypes.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Qel
 {
@@ -13,6 +14,22 @@ namespace
     juce::String numberText (float x) { return juce::String ((double) x); }
 
     float clampTo (float x, float low, float high) { return x < low ? low : std::min (x, high); }
+
+    // Equal within the smallest normal float, or within float epsilon of the larger magnitude.
+    // (JUCE 7's approximatelyEqual scales by max (a, b), not by magnitude, and uses < for the floor.)
+    bool nearlyEqual (float a, float b)
+    {
+        const auto difference = std::abs (a - b);
+        return difference <= std::numeric_limits<float>::min()
+            || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+    }
+
+    // An empty min or max text means "none" when reading, as it does when writing: a cleared
+    // entry then reads as the number 0 instead of jumping to the top of the range.
+    bool matches (const juce::String& typed, const juce::String& special)
+    {
+        return special.isNotEmpty() && typed == special;
+    }
 }
 
 juce::NormalisableRange<float> makeLogRange (float min, float max)
@@ -39,20 +56,20 @@ namespace ParamTypes
 
 //==============================================================================
 GenericRange::GenericRange (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                            juce::NormalisableRange<float> range, float defaultValue, const Options& optionsToUse)
-    : MetaParameter (parameterID, parameterName, range, defaultValue),
+                            juce::NormalisableRange<float> normalisableRange, float defaultValue, const Options& optionsToUse)
+    : MetaParameter (parameterID, parameterName, normalisableRange, defaultValue),
       options (optionsToUse)
 {
 }
 
 GenericRange::~GenericRange() = default;
 
-juce::String GenericRange::formatValue (float displayValue, float value) const
+juce::String GenericRange::formatValue (float displayValue, float storedValue) const
 {
-    if (options.minText.isNotEmpty() && juce::approximatelyEqual (value, 0.0f))
+    if (options.minText.isNotEmpty() && nearlyEqual (storedValue, 0.0f))
         return options.minText;
 
-    if (options.maxText.isNotEmpty() && juce::approximatelyEqual (value, 1.0f))
+    if (options.maxText.isNotEmpty() && nearlyEqual (storedValue, 1.0f))
         return options.maxText;
 
     const auto m = (float) (int) std::pow (10.0, (double) options.decimals);
@@ -71,20 +88,19 @@ juce::String GenericRange::formatValue (float displayValue, float value) const
     return s;
 }
 
-juce::String GenericRange::getText (float value, int) const
+juce::String GenericRange::getText (float storedValue, int) const
 {
-    return formatValue (getNormalisableRange().convertFrom0to1 (value), value);
+    return formatValue (getNormalisableRange().convertFrom0to1 (storedValue), storedValue);
 }
 
 float GenericRange::getValueForText (const juce::String& text) const
 {
-    // An empty entry matches an empty min or max text, as the comparison is written.
     const auto t = text.toLowerCase().trim();
 
-    if (t == options.minText)
+    if (matches (t, options.minText))
         return 0.0f;
 
-    if (t == options.maxText)
+    if (matches (t, options.maxText))
         return 1.0f;
 
     const auto x = text.retainCharacters (numberCharacters).getFloatValue();
@@ -93,9 +109,9 @@ float GenericRange::getValueForText (const juce::String& text) const
 
 //==============================================================================
 LinearRange::LinearRange (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                          juce::NormalisableRange<float> range, float defaultValue, const Options& optionsToUse,
+                          juce::NormalisableRange<float> normalisableRange, float defaultValue, const Options& optionsToUse,
                           float displayMinimum, float displayMaximum)
-    : GenericRange (parameterID, parameterName, range, defaultValue, optionsToUse),
+    : GenericRange (parameterID, parameterName, normalisableRange, defaultValue, optionsToUse),
       displayMin (displayMinimum),
       displayMax (displayMaximum)
 {
@@ -103,19 +119,19 @@ LinearRange::LinearRange (const juce::ParameterID& parameterID, const juce::Stri
 
 LinearRange::~LinearRange() = default;
 
-juce::String LinearRange::getText (float value, int) const
+juce::String LinearRange::getText (float storedValue, int) const
 {
-    return formatValue ((displayMax - displayMin) * value + displayMin, value);
+    return formatValue ((displayMax - displayMin) * storedValue + displayMin, storedValue);
 }
 
 float LinearRange::getValueForText (const juce::String& text) const
 {
     const auto t = text.toLowerCase().trim();
 
-    if (t == options.minText)
+    if (matches (t, options.minText))
         return 0.0f;
 
-    if (t == options.maxText)
+    if (matches (t, options.maxText))
         return 1.0f;
 
     const auto x = clampTo (text.retainCharacters (numberCharacters).getFloatValue(), displayMin, displayMax);
@@ -125,14 +141,14 @@ float LinearRange::getValueForText (const juce::String& text) const
 
 //==============================================================================
 FullFrequencyRange::FullFrequencyRange (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                                        juce::NormalisableRange<float> range, float defaultValue)
-    : MetaParameter (parameterID, parameterName, range, defaultValue)
+                                        juce::NormalisableRange<float> normalisableRange, float defaultValue)
+    : MetaParameter (parameterID, parameterName, normalisableRange, defaultValue)
 {
 }
 
-juce::String FullFrequencyRange::getText (float value, int) const
+juce::String FullFrequencyRange::getText (float storedValue, int) const
 {
-    const int hz = (int) std::round (fullFrequencyRange.convertFrom0to1 (value));
+    const int hz = (int) std::round (fullFrequencyRange.convertFrom0to1 (storedValue));
 
     if (hz >= 1000)
     {
@@ -167,14 +183,14 @@ float FullFrequencyRange::getValueForText (const juce::String& text) const
 
 //==============================================================================
 Precentage::Precentage (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                        juce::NormalisableRange<float> range, float defaultValue)
-    : MetaParameter (parameterID, parameterName, range, defaultValue)
+                        juce::NormalisableRange<float> normalisableRange, float defaultValue)
+    : MetaParameter (parameterID, parameterName, normalisableRange, defaultValue)
 {
 }
 
-juce::String Precentage::getText (float value, int) const
+juce::String Precentage::getText (float storedValue, int) const
 {
-    const int n = (int) (value * 100.0f + 0.5f);
+    const int n = (int) (storedValue * 100.0f + 0.5f);
     return juce::String (n) + "%";
 }
 

@@ -35,14 +35,14 @@ struct GenericRange : public MetaParameter<juce::AudioParameterFloat>
     };
 
     GenericRange (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                  juce::NormalisableRange<float> range, float defaultValue, const Options& optionsToUse);
+                  juce::NormalisableRange<float> normalisableRange, float defaultValue, const Options& optionsToUse);
     ~GenericRange() override;
 
-    juce::String getText (float value, int maximumStringLength) const override;
+    juce::String getText (float storedValue, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
 
-    /** The text of a display value that came from the stored value `value`. */
-    juce::String formatValue (float displayValue, float value) const;
+    /** The text of a display value that came from the stored value `storedValue`. */
+    juce::String formatValue (float displayValue, float storedValue) const;
 
     Options options;
 };
@@ -51,11 +51,11 @@ struct GenericRange : public MetaParameter<juce::AudioParameterFloat>
 struct LinearRange : public GenericRange
 {
     LinearRange (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                 juce::NormalisableRange<float> range, float defaultValue, const Options& optionsToUse,
+                 juce::NormalisableRange<float> normalisableRange, float defaultValue, const Options& optionsToUse,
                  float displayMinimum, float displayMaximum);
     ~LinearRange() override;
 
-    juce::String getText (float value, int maximumStringLength) const override;
+    juce::String getText (float storedValue, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
 
     float displayMin;
@@ -66,9 +66,9 @@ struct LinearRange : public GenericRange
 struct FullFrequencyRange : public MetaParameter<juce::AudioParameterFloat>
 {
     FullFrequencyRange (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                        juce::NormalisableRange<float> range, float defaultValue);
+                        juce::NormalisableRange<float> normalisableRange, float defaultValue);
 
-    juce::String getText (float value, int maximumStringLength) const override;
+    juce::String getText (float storedValue, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
 };
 
@@ -76,9 +76,9 @@ struct FullFrequencyRange : public MetaParameter<juce::AudioParameterFloat>
 struct Precentage : public MetaParameter<juce::AudioParameterFloat>
 {
     Precentage (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                juce::NormalisableRange<float> range, float defaultValue);
+                juce::NormalisableRange<float> normalisableRange, float defaultValue);
 
-    juce::String getText (float value, int maximumStringLength) const override;
+    juce::String getText (float storedValue, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
 };
 

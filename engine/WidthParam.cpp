@@ -3,23 +3,23 @@
 #include <cmath>
 
 WidthParam::WidthParam (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                        juce::NormalisableRange<float> range, float defaultValue)
-    : MetaParameter (parameterID, parameterName, range, defaultValue),
+                        juce::NormalisableRange<float> normalisableRange, float defaultValue)
+    : MetaParameter (parameterID, parameterName, normalisableRange, defaultValue),
       maxDb (20.0f)
 {
 }
 
 WidthParam::~WidthParam() = default;
 
-juce::String WidthParam::getText (float value, int) const
+juce::String WidthParam::getText (float storedValue, int) const
 {
-    if (value <= 0.5f)
+    if (storedValue <= 0.5f)
     {
-        const int n = (int) std::round (value * 2.0f * 100.0f);
+        const int n = (int) std::round (storedValue * 2.0f * 100.0f);
         return juce::String (n) + "%";
     }
 
-    const float y = (float) (int) std::round ((value - 0.5f) * 2.0f * maxDb * 10.0f) / 10.0f;
+    const float y = (float) (int) std::round ((storedValue - 0.5f) * 2.0f * maxDb * 10.0f) / 10.0f;
     auto s = juce::String ((double) y);
 
     if (! s.containsChar ('.'))

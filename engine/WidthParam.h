@@ -6,10 +6,10 @@
 struct WidthParam : public Qel::MetaParameter<juce::AudioParameterFloat>
 {
     WidthParam (const juce::ParameterID& parameterID, const juce::String& parameterName,
-                juce::NormalisableRange<float> range, float defaultValue);
+                juce::NormalisableRange<float> normalisableRange, float defaultValue);
     ~WidthParam() override;
 
-    juce::String getText (float value, int maximumStringLength) const override;
+    juce::String getText (float storedValue, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
 
     float maxDb;
