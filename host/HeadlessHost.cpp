@@ -1,7 +1,5 @@
 #include "host/HeadlessHost.h"
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
     VELKAudioProcessor* createInstance()

@@ -2,9 +2,195 @@
 
 #include <gtest/gtest.h>
 
-TEST (PluginProcessor, ReportsItsIdentity)
+#include <cstdint>
+
+namespace
 {
-    VELKAudioProcessor processor;
-    EXPECT_EQ (processor.getName(), "VELK");
-    EXPECT_EQ (processor.getParameters().size(), 15);
+using Set = juce::AudioChannelSet;
+
+juce::AudioProcessor::BusesLayout layoutOf (const Set& in, const Set& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+juce::AudioBuffer<float> noise (int channels, int samples)
+{
+    juce::Random random (42);
+    juce::AudioBuffer<float> buffer (channels, samples);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+
+    return buffer;
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+struct PluginProcessorTest : public ::testing::Test
+{
+    std::unique_ptr<VELKAudioProcessor> processor { dynamic_cast<VELKAudioProcessor*> (createPluginFilter()) };
+};
+} // namespace
+
+TEST_F (PluginProcessorTest, EntryPointCreatesAnAlignedProcessor)
+{
+    ASSERT_NE (processor, nullptr);
+    EXPECT_EQ (reinterpret_cast<std::uintptr_t> (processor.get()) % 64, 0u);
+    EXPECT_EQ (reinterpret_cast<std::uintptr_t> (&processor->midSideQueue) % 64, 0u);
+    EXPECT_EQ (reinterpret_cast<std::uintptr_t> (&processor->leftRightQueue) % 64, 0u);
+}
+
+TEST_F (PluginProcessorTest, ReportsItsIdentity)
+{
+    EXPECT_EQ (processor->getName(), "VELK");
+    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (processor->getLatencySamples(), 0);
+    EXPECT_FALSE (processor->acceptsMidi());
+    EXPECT_FALSE (processor->producesMidi());
+    EXPECT_FALSE (processor->isMidiEffect());
+    EXPECT_TRUE (processor->hasEditor());
+    EXPECT_EQ (processor->getBypassParameter(), nullptr);
+    EXPECT_EQ (processor->getParameters().size(), 15);
+    EXPECT_EQ (processor->parameters.state.getType().toString(), "Params");
+    EXPECT_EQ (processor->parameters.undoManager, nullptr);
+}
+
+TEST_F (PluginProcessorTest, StartsWithStereoInputAndOutputBuses)
+{
+    ASSERT_EQ (processor->getBusCount (true), 1);
+    ASSERT_EQ (processor->getBusCount (false), 1);
+
+    const auto* input = processor->getBus (true, 0);
+    const auto* output = processor->getBus (false, 0);
+    EXPECT_EQ (input->getName(), "Input");
+    EXPECT_EQ (output->getName(), "Output");
+    EXPECT_EQ (input->getCurrentLayout(), Set::stereo());
+    EXPECT_EQ (output->getCurrentLayout(), Set::stereo());
+    EXPECT_TRUE (input->isEnabled());
+    EXPECT_TRUE (output->isEnabled());
+    EXPECT_TRUE (input->isEnabledByDefault());
+    EXPECT_TRUE (output->isEnabledByDefault());
+}
+
+TEST_F (PluginProcessorTest, StartsUnpreparedAtTheDefaultRate)
+{
+    EXPECT_FALSE (processor->isPrepared.load());
+    EXPECT_EQ (processor->guiSampleRate.load(), 44100.0f);
+    EXPECT_EQ (processor->midSideQueue.sizeApprox(), 0u);
+    EXPECT_EQ (processor->leftRightQueue.sizeApprox(), 0u);
+}
+
+TEST_F (PluginProcessorTest, UnpreparedProcessorLeavesAudioUntouched)
+{
+    for (const int channels : { 1, 2 })
+    {
+        SCOPED_TRACE (channels);
+        const auto set = channels == 1 ? Set::mono() : Set::stereo();
+        ASSERT_TRUE (processor->setBusesLayout (layoutOf (set, set)));
+
+        // Parameters that would change the sound once prepared.
+        processor->parameters.getParameter ("width")->setValueNotifyingHost (1.0f);
+        processor->parameters.getParameter ("stereoize")->setValueNotifyingHost (1.0f);
+        processor->parameters.getParameter ("noiseMidAmt")->setValueNotifyingHost (1.0f);
+
+        const auto input = noise (channels, 512);
+        auto buffer = input;
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+
+        EXPECT_TRUE (sameSamples (buffer, input));
+        EXPECT_TRUE (midi.isEmpty());
+        EXPECT_EQ (processor->midSideQueue.sizeApprox(), 0u);
+        EXPECT_EQ (processor->leftRightQueue.sizeApprox(), 0u);
+        EXPECT_FALSE (processor->isPrepared.load());
+    }
+}
+
+TEST_F (PluginProcessorTest, PreparingPublishesTheRateAndStaysPrepared)
+{
+    processor->prepareToPlay (48000.0, 1024);
+    EXPECT_TRUE (processor->isPrepared.load());
+    EXPECT_EQ (processor->guiSampleRate.load(), 48000.0f);
+
+    processor->prepareToPlay (96000.0, 2048);
+    EXPECT_TRUE (processor->isPrepared.load());
+    EXPECT_EQ (processor->guiSampleRate.load(), 96000.0f);
+
+    processor->prepareToPlay (22050.0, 64);
+    EXPECT_EQ (processor->guiSampleRate.load(), 22050.0f);
+
+    // Releasing resets nothing.
+    processor->releaseResources();
+    EXPECT_TRUE (processor->isPrepared.load());
+    EXPECT_EQ (processor->guiSampleRate.load(), 22050.0f);
+}
+
+TEST_F (PluginProcessorTest, AcceptsOnlyMonoToMonoAndStereoToStereo)
+{
+    const struct
+    {
+        const char* what;
+        Set in, out;
+        bool accepted;
+    } cases[] = {
+        { "mono -> mono", Set::mono(), Set::mono(), true },
+        { "stereo -> stereo", Set::stereo(), Set::stereo(), true },
+        { "mono -> stereo", Set::mono(), Set::stereo(), false },
+        { "stereo -> mono", Set::stereo(), Set::mono(), false },
+        { "5.1 -> 5.1", Set::create5point1(), Set::create5point1(), false },
+        { "stereo -> 5.1", Set::stereo(), Set::create5point1(), false },
+        { "5.1 -> stereo", Set::create5point1(), Set::stereo(), false },
+        { "quad -> quad", Set::quadraphonic(), Set::quadraphonic(), false },
+        { "LCR -> LCR", Set::createLCR(), Set::createLCR(), false },
+        { "disabled -> stereo", Set::disabled(), Set::stereo(), false },
+        { "stereo -> disabled", Set::stereo(), Set::disabled(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (processor->isBusesLayoutSupported (layoutOf (c.in, c.out)), c.accepted);
+        EXPECT_EQ (processor->checkBusesLayoutSupported (layoutOf (c.in, c.out)), c.accepted);
+    }
+
+    // A refused layout leaves the current one in place.
+    EXPECT_FALSE (processor->setBusesLayout (layoutOf (Set::mono(), Set::stereo())));
+    EXPECT_EQ (processor->getChannelLayoutOfBus (true, 0), Set::stereo());
+    EXPECT_EQ (processor->getChannelLayoutOfBus (false, 0), Set::stereo());
+
+    EXPECT_TRUE (processor->setBusesLayout (layoutOf (Set::mono(), Set::mono())));
+    EXPECT_EQ (processor->getTotalNumInputChannels(), 1);
+    EXPECT_EQ (processor->getTotalNumOutputChannels(), 1);
+}
+
+TEST_F (PluginProcessorTest, HasOneUnnamedProgramThatCannotBeChanged)
+{
+    EXPECT_EQ (processor->getNumPrograms(), 1);
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_EQ (processor->getProgramName (0), juce::String());
+
+    processor->setCurrentProgram (0);
+    processor->setCurrentProgram (3);
+    processor->changeProgramName (0, "Renamed");
+
+    EXPECT_EQ (processor->getNumPrograms(), 1);
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_EQ (processor->getProgramName (0), juce::String());
+
+    for (auto* p : processor->getParameters())
+        EXPECT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (64);
 }
