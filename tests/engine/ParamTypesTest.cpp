@@ -96,7 +96,7 @@ TEST (ParamTypes, StoredValuesShowTheirTexts)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.what) + " at " + juce::String (c.stored, 9));
-        EXPECT_EQ (c.parameter (params).getText (c.stored, 1024), c.text);
+        EXPECT_EQ (c.parameter (params).getText (c.stored, 1024), juce::String (c.text));
     }
 }
 

@@ -76,8 +76,8 @@ TEST_F (ParameterLayoutTest, HoldsFifteenParametersInHostOrder)
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (ranged, nullptr);
         EXPECT_EQ (ranged->getParameterIndex(), i);
-        EXPECT_EQ (ranged->getParameterID(), expected.id);
-        EXPECT_EQ (ranged->getName (1024), expected.name);
+        EXPECT_EQ (ranged->getParameterID(), juce::String (expected.id));
+        EXPECT_EQ (ranged->getName (1024), juce::String (expected.name));
         EXPECT_EQ (ranged->getVersionHint(), 0);
         EXPECT_TRUE (typeid (*ranged) == classOf (expected.kind)) << typeid (*ranged).name();
         EXPECT_EQ (processor.parameters.getParameter (expected.id), ranged);
@@ -103,8 +103,8 @@ TEST_F (ParameterLayoutTest, DefaultsAndTheirTextsAreWhatAHostReads)
 
         EXPECT_EQ (params[i]->getDefaultValue(), expected.defaultValue);
         EXPECT_EQ (params[i]->getValue(), expected.defaultValue);
-        EXPECT_EQ (params[i]->getCurrentValueAsText(), expected.textAtDefault);
-        EXPECT_EQ (params[i]->getText (params[i]->getDefaultValue(), 0), expected.textAtDefault);
+        EXPECT_EQ (params[i]->getCurrentValueAsText(), juce::String (expected.textAtDefault));
+        EXPECT_EQ (params[i]->getText (params[i]->getDefaultValue(), 0), juce::String (expected.textAtDefault));
         EXPECT_EQ (processor.parameters.getRawParameterValue (expected.id)->load(), expected.defaultValue);
     }
 }

@@ -32,7 +32,7 @@ TEST_F (WidthParamTest, StoredValuesShowAPercentageThenABoost)
     for (const auto& [stored, text] : cases)
     {
         SCOPED_TRACE (stored);
-        EXPECT_EQ (width.getText (stored, 1024), text);
+        EXPECT_EQ (width.getText (stored, 1024), juce::String (text));
     }
 }
 

@@ -39,5 +39,8 @@ inline HostCommandResult runHostCommand (const juce::StringArray& words)
 
     result.out = juce::String (out.str());
     result.err = juce::String (err.str());
+
+    // Passed on, so that a JUCE assertion printed during the command still fails the test.
+    std::cerr << err.str();
     return result;
 }
