@@ -1,5 +1,352 @@
 #include "host/Commands.h"
 
-void addGalleryCommands (juce::ConsoleApplication&)
+#include "kit/CustomFont.h"
+#include "kit/OverlayPanel.h"
+#include "kit/SimpleDropdownLook.h"
+#include "kit/SimplePathButtonLook.h"
+#include "resources/OutlineSources.h"
+#include "resources/Outlines.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+// The gallery renders every interface component of the kit to PNG files, at a chosen size and
+// in a choice of colour themes, so that their looks can be reviewed without a host.
+namespace
 {
+struct GalleryTheme
+{
+    const char* name;
+    juce::Colour background, text, dimmed, accent;
+};
+
+// A few of the product's themes (background, text, dimmed, accent).
+const GalleryTheme galleryThemes[] = {
+    { "Default", juce::Colour (0xFF222222), juce::Colour (0xFFDADDD8), juce::Colour (0xFF414141), juce::Colour (0xFF8FB339) },
+    { "Halvane", juce::Colour (0xFF292929), juce::Colour (0xFFF1F1F1), juce::Colour (0xFF5F5B57), juce::Colour (0xFFE3A74D) },
+    { "Mint",    juce::Colour (0xFFF8FFE5), juce::Colour (0xFF07393C), juce::Colour (0xFFDDE5C7), juce::Colour (0xFF06D6A0) },
+    { "Cream",   juce::Colour (0xFFFCECC9), juce::Colour (0xFF1C2321), juce::Colour (0xFFE4D5B5), juce::Colour (0xFFF93943) },
+};
+
+juce::Path loadOutline (const unsigned char* data, size_t size)
+{
+    juce::Path path;
+    path.loadPathFromData (data, size);
+    return path;
+}
+
+// Paints the theme's background under whatever the item puts on it.
+struct Backdrop : public juce::Component
+{
+    explicit Backdrop (const GalleryTheme& t) : theme (t) {}
+    void paint (juce::Graphics& g) override { g.fillAll (theme.background); }
+    const GalleryTheme& theme;
+};
+
+// Icon buttons: a row of one button per look style (power toggle off and on, gear held down,
+// then styles 1 and 2).
+struct IconButtonsItem : public Backdrop
+{
+    explicit IconButtonsItem (const GalleryTheme& t) : Backdrop (t)
+    {
+        const auto power = loadOutline (Outlines::powerIconData, sizeof (Outlines::powerIconData));
+        const auto gear = loadOutline (Outlines::gearIconData, sizeof (Outlines::gearIconData));
+        const juce::Path* icons[] = { &power, &power, &gear, &gear, &power };
+
+        for (int i = 0; i < numButtons; ++i)
+        {
+            auto& look = looks[i];
+            look.path = *icons[i];
+            look.iconColour = t.text;
+            look.iconOnColour = t.accent;
+            look.outlineColour = t.text;
+            look.backgroundColour = t.dimmed;
+            look.backgroundOnColour = t.accent;
+            look.style = i < 3 ? 0 : i - 2;
+
+            buttons[i].setLookAndFeel (&look);
+            buttons[i].setClickingTogglesState (true);
+            addAndMakeVisible (buttons[i]);
+        }
+
+        looks[4].iconColour = t.background; // style 2: a filled icon with a thin stroke in the text colour
+        looks[4].strokeDivisor = 16.0f;
+        buttons[1].setToggleState (true, juce::dontSendNotification);
+    }
+
+    ~IconButtonsItem() override
+    {
+        for (auto& b : buttons)
+            b.setLookAndFeel (nullptr);
+    }
+
+    void resized() override
+    {
+        auto area = getLocalBounds().reduced (getHeight() / 6);
+        const auto cell = area.getWidth() / numButtons;
+
+        for (auto& b : buttons)
+            b.setBounds (area.removeFromLeft (cell).reduced (cell / 8));
+    }
+
+    static constexpr int numButtons = 5;
+    Qel::SimplePathButtonLook looks[numButtons];
+    juce::ToggleButton buttons[numButtons];
+};
+
+// The dropdown box with a theme list, as the settings panel uses it.
+struct DropdownItem : public Backdrop
+{
+    explicit DropdownItem (const GalleryTheme& t) : Backdrop (t), look (juce::Justification::left)
+    {
+        int id = 1;
+        for (auto& theme : galleryThemes)
+            box.addItem (theme.name, id++);
+
+        box.setSelectedId (1, juce::dontSendNotification);
+        box.setLookAndFeel (&look);
+        addAndMakeVisible (box);
+    }
+
+    ~DropdownItem() override { box.setLookAndFeel (nullptr); }
+
+    void resized() override
+    {
+        look.arrowWidthDivisor = 3.0f;
+        look.arrowHeightDivisor = 1.0f;
+        look.arrowSlotDivisor = 4.2f;
+        look.textInsetDivisor = 15.0f;
+        look.popupTextInsetDivisor = 15.0f;
+        box.setBounds (getLocalBounds().reduced (getWidth() / 12, getHeight() / 4));
+        look.comboFont = getCustomFont ((float) box.getHeight() * 0.55f);
+        look.popupFont = look.comboFont;
+        box.resized();
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        Backdrop::paint (g);
+        look.textColour = theme.text;
+        look.fillColour = theme.background;
+    }
+
+    Qel::SimpleDropdownLook look;
+    juce::ComboBox box;
+};
+
+// The dropdown's popup, drawn through the look's own item and background operations (a real
+// popup needs a desktop window).
+struct DropdownPopupItem : public Backdrop
+{
+    explicit DropdownPopupItem (const GalleryTheme& t) : Backdrop (t), look (juce::Justification::left) {}
+
+    void paint (juce::Graphics& g) override
+    {
+        Backdrop::paint (g);
+        look.textColour = theme.text;
+        look.fillColour = theme.dimmed;
+        look.outlineThickness = (float) getHeight() / 80.0f;
+        look.popupTextInset = getWidth() / 15;
+        look.popupFont = getCustomFont ((float) getHeight() / 10.0f);
+
+        const char* names[] = { "Default", "Refined", "Mint", "A rather long theme name that does not fit", "Submenu" };
+        const auto itemHeight = getHeight() / 6;
+        look.drawPopupMenuBackground (g, getWidth(), itemHeight * 5 + itemHeight / 2);
+
+        for (int i = 0; i < 5; ++i)
+            look.drawPopupMenuItem (g, { 0, itemHeight / 4 + i * itemHeight, getWidth(), itemHeight },
+                                    false, true, i == 1, i == 0, i == 4, names[i], {}, nullptr, nullptr);
+    }
+
+    Qel::SimpleDropdownLook look;
+};
+
+// The overlay over a busy backdrop, to show the veil.
+struct OverlayItem : public Backdrop
+{
+    explicit OverlayItem (const GalleryTheme& t) : Backdrop (t), overlay (6.0f, 6.0f)
+    {
+        addAndMakeVisible (overlay);
+    }
+
+    void resized() override
+    {
+        overlay.setBounds (getLocalBounds());
+        overlay.setCornerAndOutline ((float) getHeight() / 40.0f, (float) getHeight() / 200.0f);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        Backdrop::paint (g);
+        g.setColour (theme.accent);
+        g.setFont (getCustomFont ((float) getHeight() / 8.0f));
+        g.drawText ("VELK", getLocalBounds().removeFromTop (getHeight() / 6), juce::Justification::centred);
+        overlay.setColours (theme.background, theme.text);
+    }
+
+    Qel::OverlayPanel overlay;
+};
+
+// Every stored outline, fitted into equal cells, and the logo's two parts in register.
+struct OutlinesItem : public Backdrop
+{
+    using Backdrop::Backdrop;
+
+    void paint (juce::Graphics& g) override
+    {
+        Backdrop::paint (g);
+        auto area = getLocalBounds().toFloat().reduced ((float) getHeight() / 16.0f);
+        auto top = area.removeFromTop (area.getHeight() / 2.0f);
+        const auto cell = top.getWidth() / 4.0f;
+
+        const juce::MemoryBlock icons[] = {
+            { Outlines::powerIconData, sizeof (Outlines::powerIconData) },
+            { Outlines::gearIconData, sizeof (Outlines::gearIconData) },
+            { Outlines::dropdownArrowData, sizeof (Outlines::dropdownArrowData) },
+            { Outlines::subMenuArrowData, sizeof (Outlines::subMenuArrowData) },
+        };
+
+        g.setColour (theme.text);
+
+        for (auto& data : icons)
+        {
+            auto path = loadOutline (static_cast<const unsigned char*> (data.getData()), data.getSize());
+            const auto r = top.removeFromLeft (cell).reduced (cell / 6.0f);
+            path.scaleToFit (r.getX(), r.getY(), r.getWidth(), r.getHeight(), true);
+            g.fillPath (path);
+        }
+
+        auto accent = loadOutline (Outlines::logoAccentData, sizeof (Outlines::logoAccentData));
+        auto mark = loadOutline (Outlines::logoMarkData, sizeof (Outlines::logoMarkData));
+        const auto logo = area.reduced (area.getWidth() / 12.0f, area.getHeight() / 8.0f);
+        accent.scaleToFit (logo.getX(), logo.getY(), logo.getWidth(), logo.getHeight(), true);
+        mark.scaleToFit (logo.getX(), logo.getY(), logo.getWidth(), logo.getHeight(), true);
+        g.setColour (theme.accent);
+        g.fillPath (accent);
+        g.setColour (theme.text);
+        g.fillPath (mark);
+    }
+};
+
+// One row per component: its file name, default size and how to build it for a theme.
+// Append rows here for new components.
+struct GalleryItem
+{
+    const char* name;
+    int width, height;
+    std::function<std::unique_ptr<juce::Component> (const GalleryTheme&)> make;
+};
+
+template <typename ItemType>
+std::unique_ptr<juce::Component> makeItem (const GalleryTheme& theme)
+{
+    return std::make_unique<ItemType> (theme);
+}
+
+const GalleryItem galleryItems[] = {
+    { "icon-buttons",   500, 100, makeItem<IconButtonsItem> },
+    { "dropdown",       360,  80, makeItem<DropdownItem> },
+    { "dropdown-popup", 300, 220, makeItem<DropdownPopupItem> },
+    { "overlay",        400, 400, makeItem<OverlayItem> },
+    { "outlines",       480, 240, makeItem<OutlinesItem> },
+};
+
+bool parseSize (const juce::String& text, int& width, int& height)
+{
+    const auto w = text.upToFirstOccurrenceOf ("x", false, true).getIntValue();
+    const auto h = text.fromFirstOccurrenceOf ("x", false, true).getIntValue();
+
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
+        return false;
+
+    width = w;
+    height = h;
+    return true;
+}
+
+void runGallery (const juce::ArgumentList& args)
+{
+    if (args.size() < 2)
+        juce::ConsoleApplication::fail ("gallery: give an output folder", 2);
+
+    const auto folder = args[1].resolveAsFile();
+
+    if (! folder.createDirectory())
+        juce::ConsoleApplication::fail ("gallery: cannot create " + folder.getFullPathName(), 2);
+
+    const auto themeName = args.getValueForOption ("--theme");
+    const auto itemName = args.getValueForOption ("--item");
+    const auto sizeText = args.getValueForOption ("--size");
+    int forcedWidth = 0, forcedHeight = 0;
+
+    if (sizeText.isNotEmpty() && ! parseSize (sizeText, forcedWidth, forcedHeight))
+        juce::ConsoleApplication::fail ("gallery: --size takes WIDTHxHEIGHT, e.g. 400x300", 2);
+
+    int written = 0;
+
+    for (auto& item : galleryItems)
+    {
+        if (itemName.isNotEmpty() && itemName != item.name)
+            continue;
+
+        for (auto& theme : galleryThemes)
+        {
+            if (themeName.isNotEmpty() && ! themeName.equalsIgnoreCase (theme.name))
+                continue;
+
+            auto component = item.make (theme);
+            component->setBounds (0, 0, forcedWidth > 0 ? forcedWidth : item.width,
+                                  forcedHeight > 0 ? forcedHeight : item.height);
+            component->setVisible (true);
+
+            const auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f);
+            const auto file = folder.getChildFile (juce::String (item.name) + "-" + juce::String (theme.name).toLowerCase() + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat png;
+
+            if (! out.openedOk() || ! png.writeImageToStream (image, out))
+                juce::ConsoleApplication::fail ("gallery: cannot write " + file.getFullPathName(), 2);
+
+            std::cout << file.getFullPathName() << std::endl;
+            ++written;
+        }
+    }
+
+    if (written == 0)
+        juce::ConsoleApplication::fail ("gallery: no item or theme matches", 2);
+}
+
+void runOutlines (const juce::ArgumentList& args)
+{
+    const auto source = OutlineSources::generateOutlinesSource();
+
+    if (args.size() < 2)
+    {
+        std::cout << source;
+        return;
+    }
+
+    const auto file = args[1].resolveAsFile();
+
+    if (! file.replaceWithText (source))
+        juce::ConsoleApplication::fail ("outlines: cannot write " + file.getFullPathName(), 2);
+}
+} // namespace
+
+void addGalleryCommands (juce::ConsoleApplication& app)
+{
+    app.addCommand ({ "gallery",
+                      "gallery <folder> [--item=<name>] [--theme=<name>] [--size=<w>x<h>]",
+                      "Renders the interface components to PNG files, one per item and theme.",
+                      "Items: icon-buttons, dropdown, dropdown-popup, overlay, outlines. Themes: Default, Halvane, Mint, Cream.",
+                      runGallery });
+
+    app.addCommand ({ "outlines",
+                      "outlines [file]",
+                      "Writes the C++ source of the stored outlines (resources/Outlines.cpp) as the generator builds them.",
+                      {},
+                      runOutlines });
 }
