@@ -51,8 +51,9 @@ void SimplePathButtonLook::drawPathButton (juce::Graphics& g, juce::Rectangle<fl
     const auto x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), bh = bounds.getHeight();
     const juce::Rectangle<float> icon (x + (w - w * s) / 2.0f, y + (bh - bh * s) / 2.0f, w * s, bh * s);
 
-    // An empty outline has no bounds to fit.
-    if (path.isEmpty())
+    // Nothing to fit: an empty outline, or an icon rectangle scaled to nothing (the fit would
+    // then leave the outline at whatever size it had before).
+    if (path.isEmpty() || icon.isEmpty())
         return;
 
     path.scaleToFit (icon.getX(), icon.getY(), icon.getWidth(), icon.getHeight(), true);

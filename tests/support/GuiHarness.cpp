@@ -128,6 +128,16 @@ juce::Component* clickAt (juce::Component& root, juce::Point<float> position)
     return target.getComponent();
 }
 
+void pressOn (juce::Component& target, juce::Point<float> position)
+{
+    target.mouseDown (makeMouseEvent (target, position));
+}
+
+void releaseOn (juce::Component& target, juce::Point<float> position)
+{
+    target.mouseUp (makeMouseEvent (target, position, false));
+}
+
 void hover (juce::Component& target)
 {
     target.mouseEnter (makeMouseEvent (target, target.getLocalBounds().getCentre().toFloat(), false));

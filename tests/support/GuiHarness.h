@@ -47,6 +47,13 @@ void releaseAt (juce::Component& root, juce::Component& target, juce::Point<floa
 /** Press and release at the same position; returns the component that took the press. */
 juce::Component* clickAt (juce::Component& root, juce::Point<float> position);
 
+/** Sends mouseDown straight to the component at a position in its own coordinates
+    (works for classes whose mouse handlers are protected). */
+void pressOn (juce::Component& target, juce::Point<float> position);
+
+/** Sends mouseUp straight to the component at a position in its own coordinates. */
+void releaseOn (juce::Component& target, juce::Point<float> position);
+
 /** Sends mouseEnter to the component (hover). */
 void hover (juce::Component& target);
 
