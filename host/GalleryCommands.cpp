@@ -1,7 +1,9 @@
 #include "host/Commands.h"
 
 #include "kit/CustomFont.h"
+#include "kit/CustomThemeMenu.h"
 #include "kit/OverlayPanel.h"
+#include "kit/QelLogo.h"
 #include "kit/SimpleDropdownLook.h"
 #include "kit/SimplePathButtonLook.h"
 #include "resources/OutlineSources.h"
@@ -230,6 +232,105 @@ struct OutlinesItem : public Backdrop
     }
 };
 
+// The custom theme menu over the settings panel's backdrop, set up as the settings panel does,
+// showing the theme's own colours as the custom ones. Variants: a field being edited, and the
+// three-row layout without "Dimmed".
+struct CustomThemeMenuItem : public Backdrop
+{
+    enum class Variant { closed, editing, threeRows };
+
+    CustomThemeMenuItem (const GalleryTheme& t, Variant v)
+        : Backdrop (t), variant (v), menu (6.0f, 6.0f, 40.0f, 60.0f, &settings, [] {})
+    {
+        menu.font = getCustomFont (20.0f);
+        menu.showDimmedRow = variant != Variant::threeRows;
+        menu.setCustomColours ({ t.background, t.text, t.dimmed, t.accent });
+        addAndMakeVisible (menu);
+    }
+
+    void resized() override
+    {
+        menu.insetWidthDivisor = 10.0f;
+        menu.insetHeightDivisor = 5.7f;
+        menu.rowGapDivisor = 2.0f;
+        menu.setBounds (getLocalBounds());
+
+        if (variant == Variant::editing)
+        {
+            menu.textColourEditor.label.showEditor();
+
+            if (auto* editor = menu.textColourEditor.label.getCurrentTextEditor())
+                editor->setCaretVisible (false); // a still picture has no blinking caret
+        }
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        Backdrop::paint (g);
+        g.setColour (theme.text);
+        g.setFont (getCustomFont ((float) getHeight() / 12.0f));
+        g.drawText ("v1.0.1", getLocalBounds().removeFromTop (getHeight() / 6), juce::Justification::centred);
+        menu.themeColours = { theme.background, theme.text, theme.dimmed, theme.accent };
+        menu.setColours (theme.background, theme.dimmed);
+    }
+
+    Variant variant;
+    Qel::SettingsStore settings { "VELK-gallery" }; // lent to the menu; nothing is edited, so nothing is written
+    Qel::CustomThemeMenu menu;
+};
+
+// One colour row on the panel's fill, twice the size of the menu's rows at a 400-pixel window.
+struct ColourEditorItem : public Backdrop
+{
+    explicit ColourEditorItem (const GalleryTheme& t)
+        : Backdrop (t),
+          colour (t.accent),
+          row ("Accent", Qel::CustomThemeMenu::defaultAccentHex, &colours, &font, &colour, [] {})
+    {
+        colours = { t.background, t.text, t.dimmed, t.accent };
+        row.setColourText (juce::String::toHexString (colour.getARGB()));
+        addAndMakeVisible (row);
+    }
+
+    void resized() override
+    {
+        font = getCustomFont (20.0f);
+        row.setBounds (getLocalBounds().withSizeKeepingCentre (getWidth() * 9 / 10, getWidth() * 9 / 10 * 22 / 216));
+    }
+
+    std::array<juce::Colour, 4> colours;
+    juce::Font font;
+    juce::Colour colour;
+    Qel::CustomThemeMenu::ColourEditor row;
+};
+
+// The logo block with its links, as the settings panel places it (twice its size at a 400-pixel window).
+struct LogoItem : public Backdrop
+{
+    explicit LogoItem (const GalleryTheme& t)
+        : Backdrop (t), logo (VELK_WEBSITE "plugin-version-check/?product-tag=Plugin-VELK&product-version=" VELK_VERSION_STRING,
+                              VELK_WEBSITE)
+    {
+        addAndMakeVisible (logo);
+    }
+
+    void resized() override
+    {
+        logo.updateWidthDivisor = 2.5f;
+        logo.barInsetDivisor = 6.5f;
+        logo.setBounds (getLocalBounds());
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        Backdrop::paint (g);
+        logo.textColour = theme.text;
+        logo.accentColour = theme.accent;
+    }
+
+    Qel::QelLogo logo;
+};
+
 // One row per component: its file name, default size and how to build it for a theme.
 // Append rows here for new components.
 struct GalleryItem
@@ -251,6 +352,11 @@ const GalleryItem galleryItems[] = {
     { "dropdown-popup", 300, 220, makeItem<DropdownPopupItem> },
     { "overlay",        400, 400, makeItem<OverlayItem> },
     { "outlines",       480, 240, makeItem<OutlinesItem> },
+    { "custom-theme-menu",            400, 400, [] (const GalleryTheme& t) { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::closed); } },
+    { "custom-theme-menu-editing",    400, 400, [] (const GalleryTheme& t) { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::editing); } },
+    { "custom-theme-menu-three-rows", 400, 400, [] (const GalleryTheme& t) { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::threeRows); } },
+    { "colour-editor",                480,  80, makeItem<ColourEditorItem> },
+    { "logo",                         404, 182, makeItem<LogoItem> },
 };
 
 bool parseSize (const juce::String& text, int& width, int& height)
@@ -341,7 +447,8 @@ void addGalleryCommands (juce::ConsoleApplication& app)
     app.addCommand ({ "gallery",
                       "gallery <folder> [--item=<name>] [--theme=<name>] [--size=<w>x<h>]",
                       "Renders the interface components to PNG files, one per item and theme.",
-                      "Items: icon-buttons, dropdown, dropdown-popup, overlay, outlines. Themes: Default, Halvane, Mint, Cream.",
+                      "Items: icon-buttons, dropdown, dropdown-popup, overlay, outlines, custom-theme-menu, custom-theme-menu-editing, "
+                      "custom-theme-menu-three-rows, colour-editor, logo. Themes: Default, Halvane, Mint, Cream.",
                       runGallery });
 
     app.addCommand ({ "outlines",
