@@ -72,6 +72,27 @@ juce::Rectangle<int> boundsOfColour (const juce::Image& image, juce::Colour colo
     return { left, top, right - left + 1, bottom - top + 1 };
 }
 
+juce::Rectangle<int> boundsOfDifference (const juce::Image& a, const juce::Image& b)
+{
+    jassert (a.getBounds() == b.getBounds());
+    int left = a.getWidth(), top = a.getHeight(), right = -1, bottom = -1;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+
+    if (right < 0)
+        return {};
+
+    return { left, top, right - left + 1, bottom - top + 1 };
+}
+
 juce::MouseEvent makeMouseEvent (juce::Component& target, juce::Point<float> position, bool buttonDown)
 {
     const auto now = juce::Time::getCurrentTime();

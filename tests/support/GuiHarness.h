@@ -27,6 +27,9 @@ int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colo
 /** Bounding box of the pixels whose colour equals the given one within a tolerance; empty when none. */
 juce::Rectangle<int> boundsOfColour (const juce::Image& image, juce::Colour colour, int tolerance = 0);
 
+/** Bounding box of the pixels that differ between two images of the same size; empty when none. */
+juce::Rectangle<int> boundsOfDifference (const juce::Image& a, const juce::Image& b);
+
 /** True when every channel of a and b differs by at most the tolerance. */
 bool coloursMatch (juce::Colour a, juce::Colour b, int tolerance = 0);
 
