@@ -76,7 +76,9 @@ void CustomThemeMenu::ColourEditor::applyTypedText()
         text = "#" + text.substring (2);
         label.setText (text, juce::dontSendNotification);
         lastValidText = text;
-        onChange();
+
+        if (onChange != nullptr)
+            onChange();
     }
     else
     {

@@ -48,10 +48,13 @@ void CustomThemeMenu::saveCustomTheme()
                                         "custom_theme_dimmed", "custom_theme_accent" };
 
     // The store writes the file only for keys whose text changed.
-    for (size_t i = 0; i < customColours.size(); ++i)
-        settings->setStringValue (keys[i], juce::String::toHexString (customColours[i].getARGB()));
+    if (settings != nullptr)
+        for (size_t i = 0; i < customColours.size(); ++i)
+            settings->setStringValue (keys[i], juce::String::toHexString (customColours[i].getARGB()));
 
-    onChange();
+    // An owner without a callback must not turn a colour edit into a crash.
+    if (onChange != nullptr)
+        onChange();
 }
 
 void CustomThemeMenu::paint (juce::Graphics& g)

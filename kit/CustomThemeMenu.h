@@ -89,7 +89,7 @@ public:
     static const juce::String defaultAccentHex;
 
     /** The ratios size the panel as the overlay's do; the divisors give the corner size and the
-        outline thickness as the component's height divided by them. onChange must not be empty. */
+        outline thickness as the component's height divided by them. settings must outlive the menu. */
     CustomThemeMenu (float widthRatio,
                      float heightRatio,
                      float cornerDivisor,
@@ -105,7 +105,7 @@ public:
     /** Shows the four colours (background, text, dimmed, accent) in their rows without saving anything. */
     void setCustomColours (const std::array<juce::Colour, 4>& colours);
 
-    /** Writes the four custom colours to the settings store, then calls onChange. */
+    /** Writes the four custom colours to the settings store, then calls onChange (when set). */
     void saveCustomTheme();
 
     SettingsStore* settings;

@@ -289,3 +289,28 @@ TEST_F (CustomThemeMenuFixture, PressOutsideThePanelClosesTheMenuButARowTakesIts
     EXPECT_EQ (GuiHarness::pressAt (menu, { 30.0f, 30.0f }), &menu);
     EXPECT_FALSE (menu.isVisible());
 }
+
+TEST_F (CustomThemeMenuFixture, FailedWriteStillNotifiesAndKeepsTheColourInTheStore)
+{
+    // A plain file where the settings folder belongs: the folder, and so the file, cannot be made.
+    ASSERT_TRUE (home.folder.getChildFile ("Halvane").replaceWithText ("not a folder"));
+
+    type (menu.accentColourEditor, "#123456");
+
+    EXPECT_EQ (changes, 1);
+    EXPECT_EQ (settings.getUserSettings()->getValue ("custom_theme_accent"), "ff123456");
+    EXPECT_EQ (menu.customColours[3], juce::Colour (0xff123456));
+}
+
+TEST_F (CustomThemeMenuFixture, EditWithoutACallbackStillSaves)
+{
+    menu.onChange = nullptr;
+    menu.bgColourEditor.onChange = nullptr;
+
+    type (menu.accentColourEditor, "#123456");
+    type (menu.bgColourEditor, "#654321");
+
+    EXPECT_EQ (saved()["custom_theme_accent"], "ff123456");
+    EXPECT_EQ (menu.bgColourEditor.label.getText(), "#654321");
+    EXPECT_EQ (menu.customColours[0], juce::Colour (0xff654321));
+}

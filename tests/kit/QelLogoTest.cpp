@@ -1,5 +1,7 @@
 #include "kit/QelLogo.h"
 
+#include "kit/CustomFont.h"
+
 #include "tests/support/GuiHarness.h"
 
 #include <gtest/gtest.h>
@@ -66,25 +68,26 @@ TEST (QelLogo, LinkRowAndLogoAreaFollowTheRatios)
     }
 }
 
-TEST (QelLogo, LinkTextIsDrawnAtTheRowsFontHeight)
+TEST (QelLogo, LinksAreDrawnInTheEmbeddedFontAtTheRowsHeight)
 {
     Qel::QelLogo logo (updateUrl, site);
+    logo.updateWidthDivisor = 2.5f;
+    logo.barInsetDivisor = 6.5f;
     GuiHarness::layOut (logo, 300, 150);
-
-    // Row height 35, font 35 / 1.05, kept at that height rather than fitted to the link.
     const auto image = GuiHarness::render (logo);
-    EXPECT_GT (GuiHarness::countPixels (image, logo.updateArea, logo.textColour), 0);
+
+    // Row height 35: font 35 / 1.05 = 33.3, kept at that height rather than fitted to the link.
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (getCustomFont (35.0f / 1.05f), "Update", 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+    const auto expected = outline.getBounds(); // the ink, as the pixels show it
+    const auto drawn = drawnBounds (image, logo.updateArea);
+
+    EXPECT_NEAR ((float) drawn.getWidth(), expected.getWidth(), 2.0f);
+    EXPECT_NEAR ((float) drawn.getHeight(), expected.getHeight(), 2.0f);
+    EXPECT_NEAR ((float) drawn.getCentreX(), (float) logo.updateArea.getCentreX(), 2.0f);
     EXPECT_GT (GuiHarness::countPixels (image, logo.bugReportArea, logo.textColour), 0);
-
-    Qel::QelLogo bigger (updateUrl, site);
-    GuiHarness::layOut (bigger, 600, 300);
-    const auto textHeight = [] (Qel::QelLogo& l, juce::Rectangle<int> area)
-    {
-        return drawnBounds (GuiHarness::render (l), area).getHeight();
-    };
-
-    // Twice the block, twice the glyphs: the font follows the row height.
-    EXPECT_NEAR ((float) textHeight (bigger, bigger.updateArea), 2.0f * (float) textHeight (logo, logo.updateArea), 3.0f);
 }
 
 TEST (QelLogo, LinksOpenTheUpdatePageTheBugReportPageAndTheHomePage)
