@@ -154,11 +154,12 @@ struct DropdownPopupItem : public Backdrop
         look.popupFont = getCustomFont ((float) getHeight() / 10.0f);
 
         const char* names[] = { "Default", "Refined", "Mint", "A rather long theme name that does not fit", "Submenu" };
-        const auto itemHeight = getHeight() / 6;
-        look.drawPopupMenuBackground (g, getWidth(), itemHeight * 5 + itemHeight / 2);
+        const auto margin = getHeight() / 20;
+        const auto itemHeight = (getHeight() - 2 * margin) / 5;
+        look.drawPopupMenuBackground (g, getWidth(), getHeight());
 
         for (int i = 0; i < 5; ++i)
-            look.drawPopupMenuItem (g, { 0, itemHeight / 4 + i * itemHeight, getWidth(), itemHeight },
+            look.drawPopupMenuItem (g, { 0, margin + i * itemHeight, getWidth(), itemHeight },
                                     false, true, i == 1, i == 0, i == 4, names[i], {}, nullptr, nullptr);
     }
 

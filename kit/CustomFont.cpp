@@ -11,7 +11,11 @@ namespace
 struct CustomFontHolder : public juce::DeletedAtShutdown
 {
     CustomFontHolder()
+       #if JUCE_MAJOR_VERSION >= 8
+        : font (juce::FontOptions (makeTypeface()))
+       #else
         : font (makeTypeface())
+       #endif
     {
     }
 
