@@ -246,6 +246,7 @@ struct CustomThemeMenuItem : public Backdrop
         menu.font = getCustomFont (20.0f);
         menu.showDimmedRow = variant != Variant::threeRows;
         menu.setCustomColours ({ t.background, t.text, t.dimmed, t.accent });
+        menu.themeColours = { t.background, t.text, t.dimmed, t.accent };
         addAndMakeVisible (menu);
     }
 
@@ -258,6 +259,8 @@ struct CustomThemeMenuItem : public Backdrop
 
         if (variant == Variant::editing)
         {
+            // The rows hand their colours to the field when they paint, which a user sees before clicking.
+            menu.createComponentSnapshot (menu.getLocalBounds());
             menu.textColourEditor.label.showEditor();
 
             if (auto* editor = menu.textColourEditor.label.getCurrentTextEditor())
