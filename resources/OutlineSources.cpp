@@ -275,6 +275,8 @@ juce::Path makeGearIcon()
     o.arc (centre, holeRadius, 0.0, -360.0, 4);
     o.close();
 
+    // The icon's box is a hair wider than high: 24.3 by 24.2.
+    o.mapBoundsTo (24.3, 24.2);
     return o.toPath();
 }
 

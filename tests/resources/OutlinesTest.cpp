@@ -41,7 +41,7 @@ struct StoredOutline
 
 const StoredOutline storedOutlines[] = {
     { "powerIconData",      442, 2, 2, 16, 2,  30.8f, 31.3f },
-    { "gearIconData",      1340, 2, 24, 44, 2, 24.2f, 24.2f },
+    { "gearIconData",      1340, 2, 24, 44, 2, 24.3f, 24.2f },
     { "dropdownArrowData",  228, 2, 6, 6, 2,   11.8f, 12.5f },
     { "subMenuArrowData",   116, 1, 3, 3, 1,    5.2f,  8.7f },
     { "logoMarkData",       714, 1, 0, 28, 1, 125.6f, 34.5f },
