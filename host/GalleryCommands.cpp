@@ -47,8 +47,8 @@ struct Backdrop : public juce::Component
     const GalleryTheme& theme;
 };
 
-// Icon buttons: a row of one button per look style (power toggle off and on, gear held down,
-// then styles 1 and 2).
+// Icon buttons: power toggles off and on and a gear in style 0, then a gear in style 1
+// and a power icon in style 2.
 struct IconButtonsItem : public Backdrop
 {
     explicit IconButtonsItem (const GalleryTheme& t) : Backdrop (t)
