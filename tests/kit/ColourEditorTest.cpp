@@ -1,6 +1,7 @@
 #include "kit/CustomThemeMenu.h"
 
 #include "tests/support/GuiHarness.h"
+#include "tests/support/HeadlessWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,11 @@ struct ColourEditorFixture : public ::testing::Test
     juce::Colour slot { 0xff474747 };
     int changes = 0;
     ColourEditor editor { "Dimmed", "#474747", &themeColours, &font, &slot, [this] { ++changes; } };
-
-    void SetUp() override
-    {
-        editor.setVisible (true);
-        GuiHarness::layOut (editor, 216, 22);
-    }
+    HeadlessWindow window { editor, 216, 22 };
 
     void type (const juce::String& text)
     {
-        GuiHarness::typeIntoLabel (editor.label, text);
-        ASSERT_TRUE (GuiHarness::flushMessages());
+        HeadlessWindow::typeInto (editor.label, text);
         ASSERT_EQ (editor.label.getCurrentTextEditor(), nullptr);
     }
 };
@@ -154,12 +149,11 @@ TEST_F (ColourEditorFixture, FieldNeverShownFallsBackToTheFirstTextAfterARefused
     std::array<juce::Colour, 4> colours {};
     juce::Colour bg { 0xff000000 };
     ColourEditor bgEditor ("Bg", Qel::CustomThemeMenu::defaultBackgroundHex, &colours, &font, &bg, [this] { ++changes; });
-    GuiHarness::layOut (bgEditor, 216, 22);
+    HeadlessWindow bgWindow (bgEditor, 216, 22);
 
     EXPECT_EQ (bgEditor.label.getText(), "");
 
-    GuiHarness::typeIntoLabel (bgEditor.label, "xyz");
-    ASSERT_TRUE (GuiHarness::flushMessages());
+    HeadlessWindow::typeInto (bgEditor.label, "xyz");
 
     EXPECT_EQ (bgEditor.label.getText(), "#000000");
     EXPECT_EQ (changes, 0);
@@ -210,7 +204,7 @@ TEST_F (ColourEditorFixture, LabelFontFollowsItsDivisor)
 
 TEST_F (ColourEditorFixture, SwatchShowsTheAcceptedColourInsideATextColouredRing)
 {
-    GuiHarness::layOut (editor, 300, 40);
+    window.setSize (300, 40);
     editor.setColourText ("ff474747");
     type ("#12ab34");
 
@@ -246,9 +240,8 @@ TEST_F (ColourEditorFixture, FieldOpensOnASingleClickWithTheEditorsLook)
     EXPECT_FALSE (editor.label.isEditableOnDoubleClick());
     EXPECT_FALSE (editor.label.doesLossOfFocusDiscardChanges());
 
-    // Headless, a label's own mouseUp never finds the press inside it (no window), so open it directly.
     editor.textEditorLook.caretColour = juce::Colour (0xff00ff00);
-    editor.label.showEditor();
+    EXPECT_EQ (GuiHarness::clickAt (window, editor.labelBounds.getCentre().toFloat()), &editor.label);
     auto* textEditor = editor.label.getCurrentTextEditor();
     ASSERT_NE (textEditor, nullptr);
     EXPECT_EQ (&textEditor->getLookAndFeel(), &editor.textEditorLook);
@@ -270,12 +263,49 @@ TEST_F (ColourEditorFixture, FieldOpensOnASingleClickWithTheEditorsLook)
     EXPECT_EQ (caret->findColour (juce::CaretComponent::caretColourId), juce::Colour (0xff00ff00));
 }
 
+TEST_F (ColourEditorFixture, LeavingTheFieldKeepsWhatWasTyped)
+{
+    editor.setColourText ("ff474747");
+    juce::Component elsewhere;
+    elsewhere.setWantsKeyboardFocus (true);
+    window.addAndMakeVisible (elsewhere);
+
+    editor.label.showEditor();
+    auto* textEditor = editor.label.getCurrentTextEditor();
+    ASSERT_NE (textEditor, nullptr);
+    textEditor->insertTextAtCaret ("#abcdef");
+    elsewhere.grabKeyboardFocus();
+    ASSERT_TRUE (GuiHarness::flushMessages());
+
+    EXPECT_EQ (editor.label.getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (editor.label.getText(), "#ABCDEF");
+    EXPECT_EQ (slot, juce::Colour (0xffabcdef));
+    EXPECT_EQ (changes, 1);
+    window.removeChildComponent (&elsewhere);
+}
+
+TEST_F (ColourEditorFixture, EscapeDropsWhatWasTyped)
+{
+    editor.setColourText ("ff474747");
+    editor.label.showEditor();
+    auto* textEditor = editor.label.getCurrentTextEditor();
+    ASSERT_NE (textEditor, nullptr);
+    textEditor->insertTextAtCaret ("#abcdef");
+    textEditor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (GuiHarness::flushMessages());
+
+    EXPECT_EQ (editor.label.getText(), "#474747");
+    EXPECT_EQ (slot, juce::Colour (0xff474747));
+    EXPECT_EQ (changes, 0);
+}
+
 TEST_F (ColourEditorFixture, DestroyingWhileTheFieldIsOpenIsSafe)
 {
     auto row = std::make_unique<ColourEditor> ("Bg", "#000000", &themeColours, &font, &slot, [] {});
-    GuiHarness::layOut (*row, 216, 22);
+    auto rowWindow = std::make_unique<HeadlessWindow> (*row, 216, 22);
     row->label.showEditor();
     ASSERT_NE (row->label.getCurrentTextEditor(), nullptr);
+    rowWindow.reset();
     row.reset();
     EXPECT_EQ (changes, 0);
 }

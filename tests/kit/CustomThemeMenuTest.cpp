@@ -1,6 +1,7 @@
 #include "kit/CustomThemeMenu.h"
 
 #include "tests/support/GuiHarness.h"
+#include "tests/support/HeadlessWindow.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,17 @@ struct CustomThemeMenuFixture : public ::testing::Test
     Qel::SettingsStore settings { appName };
     int changes = 0;
     Qel::CustomThemeMenu menu { 6.0f, 6.0f, 40.0f, 60.0f, &settings, [this] { ++changes; } };
+    std::unique_ptr<HeadlessWindow> window;
 
     void SetUp() override
     {
         menu.insetWidthDivisor = 10.0f;
         menu.insetHeightDivisor = 5.7f;
         menu.rowGapDivisor = 2.0f;
-        menu.setVisible (true);
-        GuiHarness::layOut (menu, 400, 400);
+        window = std::make_unique<HeadlessWindow> (menu, 400, 400);
     }
+
+    void TearDown() override { window.reset(); }
 
     std::array<Qel::CustomThemeMenu::ColourEditor*, 4> editors()
     {
@@ -33,8 +36,7 @@ struct CustomThemeMenuFixture : public ::testing::Test
 
     void type (Qel::CustomThemeMenu::ColourEditor& editor, const juce::String& text)
     {
-        GuiHarness::typeIntoLabel (editor.label, text);
-        ASSERT_TRUE (GuiHarness::flushMessages());
+        HeadlessWindow::typeInto (editor.label, text);
     }
 
     juce::StringPairArray saved() const { return home.readSettings (appName); }

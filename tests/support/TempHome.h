@@ -11,7 +11,8 @@ class TempHome
 {
 public:
     TempHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velk-home", {}, false))
+        // A unique name: test processes run side by side and each gets its own home.
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velk-home-" + juce::Uuid().toString()))
     {
         if (const char* old = std::getenv ("HOME"))
         {
