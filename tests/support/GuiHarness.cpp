@@ -1,0 +1,202 @@
+#include "tests/support/GuiHarness.h"
+
+#include <atomic>
+#include <memory>
+
+namespace GuiHarness
+{
+void layOut (juce::Component& component, int width, int height)
+{
+    component.setBounds (0, 0, width, height);
+}
+
+juce::Image render (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+juce::Image renderOver (juce::Component& component, juce::Colour background)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+juce::Colour pixel (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y);
+}
+
+bool coloursMatch (juce::Colour a, juce::Colour b, int tolerance)
+{
+    auto near = [tolerance] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) <= tolerance; };
+    return near (a.getAlpha(), b.getAlpha()) && near (a.getRed(), b.getRed())
+        && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue());
+}
+
+int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    area = area.getIntersection (image.getBounds());
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (coloursMatch (image.getPixelAt (x, y), colour, tolerance))
+                ++count;
+
+    return count;
+}
+
+juce::Rectangle<int> boundsOfColour (const juce::Image& image, juce::Colour colour, int tolerance)
+{
+    int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (coloursMatch (image.getPixelAt (x, y), colour, tolerance))
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+
+    if (right < 0)
+        return {};
+
+    return { left, top, right - left + 1, bottom - top + 1 };
+}
+
+juce::Rectangle<int> boundsOfDifference (const juce::Image& a, const juce::Image& b)
+{
+    jassert (a.getBounds() == b.getBounds());
+    int left = a.getWidth(), top = a.getHeight(), right = -1, bottom = -1;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+
+    if (right < 0)
+        return {};
+
+    return { left, top, right - left + 1, bottom - top + 1 };
+}
+
+juce::MouseEvent makeMouseEvent (juce::Component& target, juce::Point<float> position, bool buttonDown)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const auto mods = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                                 : juce::ModifierKeys();
+
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
+                             position,
+                             mods,
+                             juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation,
+                             juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY,
+                             &target,
+                             &target,
+                             now,
+                             position,
+                             now,
+                             1,
+                             false);
+}
+
+juce::Component* componentAt (juce::Component& root, juce::Point<float> position)
+{
+    if (! root.isVisible())
+        return nullptr;
+
+    return root.getComponentAt (position);
+}
+
+juce::Component* pressAt (juce::Component& root, juce::Point<float> position)
+{
+    auto* target = componentAt (root, position);
+
+    if (target != nullptr)
+        target->mouseDown (makeMouseEvent (*target, target->getLocalPoint (&root, position)));
+
+    return target;
+}
+
+void releaseAt (juce::Component& root, juce::Component& target, juce::Point<float> position)
+{
+    target.mouseUp (makeMouseEvent (target, target.getLocalPoint (&root, position), false));
+}
+
+juce::Component* clickAt (juce::Component& root, juce::Point<float> position)
+{
+    juce::Component::SafePointer<juce::Component> target (pressAt (root, position));
+
+    if (target != nullptr)
+        releaseAt (root, *target, position);
+
+    return target.getComponent();
+}
+
+void pressOn (juce::Component& target, juce::Point<float> position)
+{
+    target.mouseDown (makeMouseEvent (target, position));
+}
+
+void releaseOn (juce::Component& target, juce::Point<float> position)
+{
+    target.mouseUp (makeMouseEvent (target, position, false));
+}
+
+void hover (juce::Component& target)
+{
+    target.mouseEnter (makeMouseEvent (target, target.getLocalBounds().getCentre().toFloat(), false));
+}
+
+void typeIntoLabel (juce::Label& label, const juce::String& text)
+{
+    label.showEditor();
+    auto* editor = label.getCurrentTextEditor();
+    jassert (editor != nullptr);
+
+    if (editor == nullptr)
+        return;
+
+    editor->selectAll();
+    editor->insertTextAtCaret (text);
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int maxSlices)
+{
+    auto* mm = juce::MessageManager::getInstance();
+
+    for (int i = 0; i < maxSlices; ++i)
+    {
+        if (condition())
+            return true;
+
+        mm->runDispatchLoopUntil (5);
+    }
+
+    return condition();
+}
+
+bool flushMessages()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+    return pumpUntil ([delivered] { return delivered->load(); });
+}
+} // namespace GuiHarness
