@@ -1,5 +1,7 @@
 #include "tests/support/GuiHarness.h"
 
+#include "tests/support/HeadlessWindow.h"
+
 #include <atomic>
 #include <memory>
 
@@ -166,16 +168,35 @@ void hover (juce::Component& target)
 
 void typeIntoLabel (juce::Label& label, const juce::String& text)
 {
+    // The label's editor takes keyboard focus, which needs a window: a label that is in none
+    // is lent an in-memory one while typing, and its top-level component is put back as it was.
+    auto& root = *label.getTopLevelComponent();
+    const auto rootBounds = root.getBounds();
+    const auto rootWasVisible = root.isVisible();
+    std::unique_ptr<HeadlessWindow> window;
+
+    if (! root.isOnDesktop())
+        window = std::make_unique<HeadlessWindow> (root, rootBounds.getWidth(), rootBounds.getHeight());
+
     label.showEditor();
-    auto* editor = label.getCurrentTextEditor();
-    jassert (editor != nullptr);
 
-    if (editor == nullptr)
-        return;
+    if (auto* editor = label.getCurrentTextEditor())
+    {
+        editor->selectAll();
+        editor->insertTextAtCaret (text);
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+    else
+    {
+        jassertfalse;
+    }
 
-    editor->selectAll();
-    editor->insertTextAtCaret (text);
-    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    if (window != nullptr)
+    {
+        window.reset();
+        root.setBounds (rootBounds);
+        root.setVisible (rootWasVisible);
+    }
 }
 
 bool pumpUntil (const std::function<bool()>& condition, int maxSlices)
