@@ -104,8 +104,8 @@ struct DropdownItem : public Backdrop
     explicit DropdownItem (const GalleryTheme& t) : Backdrop (t), look (juce::Justification::left)
     {
         int id = 1;
-        for (auto& theme : galleryThemes)
-            box.addItem (theme.name, id++);
+        for (auto& listed : galleryThemes)
+            box.addItem (listed.name, id++);
 
         box.setSelectedId (1, juce::dontSendNotification);
         box.setLookAndFeel (&look);
@@ -233,6 +233,48 @@ struct OutlinesItem : public Backdrop
     }
 };
 
+// Keeps a window's bounds and claims to be visible and focused; draws nothing. A label's field
+// takes keyboard focus when it opens, which needs a window even for a still picture.
+class InMemoryPeer : public juce::ComponentPeer
+{
+public:
+    InMemoryPeer (juce::Component& owner, int windowStyleFlags)
+        : juce::ComponentPeer (owner, windowStyleFlags), bounds (owner.getBounds())
+    {
+    }
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible (bool) override {}
+    void setTitle (const juce::String&) override {}
+    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+    using juce::ComponentPeer::localToGlobal;
+    using juce::ComponentPeer::globalToLocal;
+    void setMinimised (bool) override {}
+    bool isMinimised() const override { return false; }
+    void setFullScreen (bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon (const juce::Image&) override {}
+    bool contains (juce::Point<int> localPos, bool) const override { return bounds.withZeroOrigin().contains (localPos); }
+    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop (bool) override { return true; }
+    void toFront (bool) override {}
+    void toBehind (juce::ComponentPeer*) override {}
+    bool isFocused() const override { return true; }
+    void grabFocus() override {}
+    void repaint (const juce::Rectangle<int>&) override {}
+    void performAnyPendingRepaintsNow() override {}
+    void setAlpha (float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return { "Software" }; }
+    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+
+private:
+    juce::Rectangle<int> bounds;
+};
+
 // The custom theme menu over the settings panel's backdrop, set up as the settings panel does,
 // showing the theme's own colours as the custom ones. Variants: a field being edited, and the
 // three-row layout without "Dimmed".
@@ -248,6 +290,17 @@ struct CustomThemeMenuItem : public Backdrop
         menu.setCustomColours ({ t.background, t.text, t.dimmed, t.accent });
         menu.themeColours = { t.background, t.text, t.dimmed, t.accent };
         addAndMakeVisible (menu);
+
+        if (variant == Variant::editing)
+        {
+            setVisible (true);
+            addToDesktop (0);
+        }
+    }
+
+    ~CustomThemeMenuItem() override
+    {
+        removeFromDesktop();
     }
 
     void resized() override
@@ -257,7 +310,7 @@ struct CustomThemeMenuItem : public Backdrop
         menu.rowGapDivisor = 2.0f;
         menu.setBounds (getLocalBounds());
 
-        if (variant == Variant::editing)
+        if (variant == Variant::editing && isOnDesktop()) // addToDesktop resizes before the window exists
         {
             // The rows hand their colours to the field when they paint, which a user sees before clicking.
             menu.createComponentSnapshot (menu.getLocalBounds());
@@ -276,6 +329,11 @@ struct CustomThemeMenuItem : public Backdrop
         g.drawText ("v1.0.1", getLocalBounds().removeFromTop (getHeight() / 6), juce::Justification::centred);
         menu.themeColours = { theme.background, theme.text, theme.dimmed, theme.accent };
         menu.setColours (theme.background, theme.dimmed);
+    }
+
+    juce::ComponentPeer* createNewPeer (int styleFlags, void*) override
+    {
+        return new InMemoryPeer (*this, styleFlags);
     }
 
     Variant variant;
