@@ -98,7 +98,9 @@ TEST_F (CustomThemeMenuFixture, RowsFollowTheWindowSizeAndTheDimmedSwitch)
 
         // Without its row the Dimmed editor has no size; where it sits does not matter.
         if (c.showDimmed)
+        {
             EXPECT_EQ (menu.dimmedRow, c.dimmed);
+        }
 
         EXPECT_EQ (menu.dimmedColourEditor.getWidth(), c.dimmed.getWidth());
         EXPECT_EQ (menu.dimmedColourEditor.getHeight(), c.dimmed.getHeight());

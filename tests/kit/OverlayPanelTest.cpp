@@ -106,7 +106,9 @@ TEST_F (OpenOverlay, PressOnThePanelKeepsItOpenAndOutsideClosesItClickThrough)
 
         // Once closed, a further press goes through to whatever lies below.
         if (! c.staysOpen)
+        {
             EXPECT_EQ (GuiHarness::componentAt (parent, { c.x, c.y }), &parent);
+        }
     }
 }
 

@@ -187,6 +187,8 @@ TEST (SimplePathButtonLook, EmptyOrVanishingIconDrawsNothingButTheBackground)
         EXPECT_EQ (GuiHarness::pixel (image, 20, 20) == juce::Colour (0xffbebebe), c.background);
 
         if (! c.background)
+        {
             EXPECT_TRUE (GuiHarness::boundsOfColour (image, juce::Colours::transparentBlack).contains (image.getBounds()));
+        }
     }
 }

@@ -8,8 +8,8 @@ namespace
 class InMemoryPeer : public juce::ComponentPeer
 {
 public:
-    InMemoryPeer (juce::Component& component, int styleFlags)
-        : juce::ComponentPeer (component, styleFlags), bounds (component.getBounds())
+    InMemoryPeer (juce::Component& owner, int windowStyleFlags)
+        : juce::ComponentPeer (owner, windowStyleFlags), bounds (owner.getBounds())
     {
     }
 
