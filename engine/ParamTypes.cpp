@@ -103,8 +103,10 @@ float GenericRange::getValueForText (const juce::String& text) const
     if (matches (t, options.maxText))
         return 1.0f;
 
+    // Limited to the range first: the framework clamps the proportion too, but asserts on the way.
+    const auto& range = getNormalisableRange();
     const auto x = text.retainCharacters (numberCharacters).getFloatValue();
-    return getNormalisableRange().convertTo0to1 (x);
+    return range.convertTo0to1 (range.getRange().clipValue (x));
 }
 
 //==============================================================================
