@@ -104,9 +104,9 @@ float GenericRange::getValueForText (const juce::String& text) const
         return 1.0f;
 
     // Limited to the range first: the framework clamps the proportion too, but asserts on the way.
-    const auto& range = getNormalisableRange();
+    const auto& ownRange = getNormalisableRange();
     const auto x = text.retainCharacters (numberCharacters).getFloatValue();
-    return range.convertTo0to1 (range.getRange().clipValue (x));
+    return ownRange.convertTo0to1 (ownRange.getRange().clipValue (x));
 }
 
 //==============================================================================
