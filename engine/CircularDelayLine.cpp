@@ -11,6 +11,6 @@ void CircularDelayLine::prepare (int delay)
     size = (int) std::pow (2.0, std::ceil (std::log ((double) delay + 1.0) / std::log (2.0)));
     writeIndex = 0;
     mask = size - 1;
-    buffer.assign ((size_t) size, 0.0f);
+    buffer.assign ((std::size_t) size, 0.0f);
     delaySamples = delay;
 }

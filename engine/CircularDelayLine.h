@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 /** Fixed delay in whole samples over a power-of-two ring, so the wrap is one AND. */
@@ -12,14 +13,14 @@ public:
     /** Writes the next sample. */
     inline void push (float x) noexcept
     {
-        buffer[(size_t) writeIndex] = x;
+        buffer[(std::size_t) writeIndex] = x;
         writeIndex = (writeIndex + 1) & mask;
     }
 
     /** The sample pushed delaySamples pushes before the last one (0 gives the last pushed sample). */
     inline float read() const noexcept
     {
-        return buffer[(size_t) ((writeIndex - delaySamples - 1) & mask)];
+        return buffer[(std::size_t) ((writeIndex - delaySamples - 1) & mask)];
     }
 
     std::vector<float> buffer;

@@ -78,8 +78,8 @@ LinkwitzRileyCrossover::Lanes LinkwitzRileyCrossover::loadLanes() const noexcept
 
     const auto coefficient = [this] (int index)
     {
-        return makeVec (lowPassCoeffs[(size_t) index], highPassCoeffs[(size_t) index],
-                        lowPassCoeffs[(size_t) index], highPassCoeffs[(size_t) index]);
+        return makeVec (lowPassCoeffs[(std::size_t) index], highPassCoeffs[(std::size_t) index],
+                        lowPassCoeffs[(std::size_t) index], highPassCoeffs[(std::size_t) index]);
     };
 
     lanes.b0 = coefficient (0);
@@ -95,7 +95,7 @@ LinkwitzRileyCrossover::Lanes LinkwitzRileyCrossover::loadLanes() const noexcept
     {
         const auto& l = *low[section];
         const auto& h = *high[section];
-        const auto value = [&] (size_t slot) { return makeVec (l[0][slot], h[0][slot], l[1][slot], h[1][slot]); };
+        const auto value = [&] (std::size_t slot) { return makeVec (l[0][slot], h[0][slot], l[1][slot], h[1][slot]); };
 
         lanes.x1[section] = value (0);
         lanes.x2[section] = value (1);
@@ -117,7 +117,7 @@ void LinkwitzRileyCrossover::storeLanes (const Lanes& lanes) noexcept
         auto& h = *high[section];
         const Vec* values[4] = { &lanes.x1[section], &lanes.x2[section], &lanes.y1[section], &lanes.y2[section] };
 
-        for (size_t slot = 0; slot < 4; ++slot)
+        for (std::size_t slot = 0; slot < 4; ++slot)
         {
             l[0][slot] = laneOf (*values[slot], 0);
             h[0][slot] = laneOf (*values[slot], 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -74,7 +75,7 @@ inline float LinkwitzRileyCrossover::processSample (float x, int channel, std::v
                                                     std::vector<std::vector<float>>& sectionState) noexcept
 {
     const auto* c = sectionCoeffs.data();
-    auto* s = sectionState[(size_t) channel].data();
+    auto* s = sectionState[(std::size_t) channel].data();
 
     auto y = s[0] * c[1] + x * c[0];
     y = y + c[2] * s[1];
