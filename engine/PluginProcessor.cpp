@@ -1,7 +1,63 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/GainFromDecibels.h"
 #include "engine/ParamTypes.h"
 #include "engine/WidthParam.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <tuple>
+
+namespace
+{
+    // Every mid/side conversion divides by this single-precision constant.
+    constexpr float sqrt2 = 1.4142135f;
+    constexpr float smallestNormal = 1.1754944e-38f;
+
+    // The level at which a follower reads -96 dB or less: below the first bound always, above the
+    // second never; only the narrow band between needs the logarithm itself.
+    inline bool isSilentLevel (float level) noexcept
+    {
+        return level < 1.585e-05f && EnvelopeFollower::decibelsFromLevel (level) <= -96.0f;
+    }
+
+    // juce::Random's generator, inlined so a block can run it on a local seed.
+    inline float nextRandomFloat (juce::int64& seed) noexcept
+    {
+        seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
+        const auto bits = (std::uint32_t) (int) (seed >> 16);
+        // The division by 2^32 is exact, so the product is the same number.
+        const auto result = (float) bits * (1.0f / 4294967296.0f);
+        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    }
+
+    // One-pole TPT stages with their state held in a register for the length of a chunk.
+    inline float highPass1 (float x, float& s, float G) noexcept
+    {
+        const auto v = (x - s) * G;
+        const auto lp = v + s;
+        s = v + lp;
+        return x - lp;
+    }
+
+    inline float lowPass1 (float x, float& s, float G) noexcept
+    {
+        const auto v = (x - s) * G;
+        const auto lp = v + s;
+        s = v + lp;
+        const auto hp = x - lp;
+        return lp + hp * G;
+    }
+
+    inline float flushed (float x) noexcept
+    {
+        if (x != 0.0f && std::abs (x) < smallestNormal)
+            return 0.0f;
+
+        return x;
+    }
+}
 
 
 VELKAudioProcessor::VELKAudioProcessor()
@@ -10,22 +66,396 @@ VELKAudioProcessor::VELKAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "Params", createParameterLayout())
 {
+    const auto find = [this] (const char* id)
+    {
+        auto* value = parameters.getRawParameterValue (id);
+        jassert (value != nullptr);
+        return value;
+    };
+
+    raw.noiseMidAmt = find ("noiseMidAmt");
+    raw.noiseSideAmt = find ("noiseSideAmt");
+    raw.noiseMidRls = find ("noiseMidRls");
+    raw.noiseSideRls = find ("noiseSideRls");
+    raw.cutoffs[0] = find ("noiseMidLowCut");
+    raw.cutoffs[1] = find ("noiseMidHighCut");
+    raw.cutoffs[2] = find ("noiseSideLowCut");
+    raw.cutoffs[3] = find ("noiseSideHighCut");
+    raw.width = find ("width");
+    raw.widthAutoGain = find ("widthAutoGain");
+    raw.stereoize = find ("stereoize");
+    raw.bassMono = find ("bassMono");
+    raw.bypassAll = find ("bypassAll");
+    raw.bypassNoiseMid = find ("bypassNoiseMid");
+    raw.bypassNoiseSide = find ("bypassNoiseSide");
 }
 
 VELKAudioProcessor::~VELKAudioProcessor() = default;
 
 const juce::String VELKAudioProcessor::getName() const { return "VELK"; }
 
-void VELKAudioProcessor::prepareToPlay (double sampleRate, int)
+void VELKAudioProcessor::prepareToPlay (double hostRate, int)
 {
-    guiSampleRate.exchange ((float) sampleRate);
+    sampleRate = (float) hostRate;
+    guiSampleRate.exchange (sampleRate);
+    prepareChain (hostRate);
     isPrepared.exchange (true);
+}
+
+void VELKAudioProcessor::prepareChain (double hostRate)
+{
+    // If an allocation below throws, the half-prepared chain must not run.
+    dspPrepared = false;
+
+    for (auto* envelope : { &midEnvelope, &sideEnvelope })
+    {
+        envelope->prepare (sampleRate);
+        envelope->setParameters (0.0f, 50.0f, true, true);
+    }
+
+    midLowCut.prepare (hostRate, TptFilter::highPass1);
+    midHighCut.prepare (hostRate, TptFilter::lowPass1);
+    sideLowCut.prepare (hostRate, TptFilter::highPass1);
+    sideHighCut.prepare (hostRate, TptFilter::lowPass1);
+
+    for (auto& value : lastCutoffValues)
+        value = -1.0f;
+
+    // 4.3 ms, truncated to whole samples.
+    stereoizeDelay.prepare ((int) (sampleRate / 1000.0f * 4.3f));
+
+    bassMonoCrossover.prepare (sampleRate);
+    bassMonoCrossover.setCutoff (120.0f);
+
+    // The follower coefficients depend on the rate: recompute them at the next block.
+    cache.midRelease = cache.sideRelease = -1.0f;
+
+    dspPrepared = true;
 }
 
 void VELKAudioProcessor::releaseResources() {}
 
-void VELKAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void VELKAudioProcessor::updateParameters()
 {
+    const auto midAmount = raw.noiseMidAmt->load();
+    const auto sideAmount = raw.noiseSideAmt->load();
+    noiseMidOn = midAmount != 0.0f;
+    noiseSideOn = sideAmount != 0.0f;
+
+    // A path that is off keeps its last level.
+    if (noiseMidOn)
+        noiseMidDb = midAmount * 60.0f - 50.0f;
+
+    if (noiseSideOn)
+        noiseSideDb = sideAmount * 60.0f - 50.0f;
+
+    // Setting an unchanged release again would give the same coefficients: skip the exponentials.
+    const auto midRelease = raw.noiseMidRls->load();
+
+    if (midRelease != cache.midRelease)
+    {
+        cache.midRelease = midRelease;
+        midEnvelope.setParameters (0.0f, midRelease * 100.0f, true, true);
+    }
+
+    const auto sideRelease = raw.noiseSideRls->load();
+
+    if (sideRelease != cache.sideRelease)
+    {
+        cache.sideRelease = sideRelease;
+        sideEnvelope.setParameters (0.0f, sideRelease * 100.0f, true, true);
+    }
+
+    float cutoffs[4];
+
+    for (int i = 0; i < 4; ++i)
+        cutoffs[i] = raw.cutoffs[i]->load();
+
+    TptFilter* const filters[4] = { &midLowCut, &midHighCut, &sideLowCut, &sideHighCut };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        if (cutoffs[i] != lastCutoffValues[i])
+        {
+            lastCutoffValues[i] = cutoffs[i];
+            const auto& range = (i % 2 == 0) ? lowCutRange : highCutRange;
+            filters[i]->setCutoff (range.convertFrom0to1 (cutoffs[i]), 0.707f);
+        }
+    }
+
+    const auto width = raw.width->load();
+
+    if (width != cache.width)
+    {
+        cache.width = width;
+
+        if (width <= 0.5f)
+        {
+            sideGain = 2.0f * width;
+            autoGainFactor = 1.0f;
+        }
+        else
+        {
+            const auto x = 2.0f * (width - 0.5f);
+            sideGain = gainFromDecibels (x, 20.0f);
+            autoGainFactor = gainFromDecibels (-x, 14.142136f);
+        }
+    }
+
+    widthAutoGain = raw.widthAutoGain->load() != 0.0f;
+    stereoizeAmount = raw.stereoize->load();
+    bassMono = raw.bassMono->load() != 0.0f;
+    bypassAll = raw.bypassAll->load() != 0.0f;
+    bypassNoiseMid = raw.bypassNoiseMid->load() != 0.0f;
+    bypassNoiseSide = raw.bypassNoiseSide->load() != 0.0f;
+}
+
+void VELKAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numInputs = getTotalNumInputChannels();
+    const auto numOutputs = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const auto numSamples = buffer.getNumSamples();
+
+    for (auto channel = numInputs; channel < numOutputs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (numInputs == 0 || ! dspPrepared)
+        return;
+
+    const int rIndex = numInputs != 1 ? 1 : 0;
+
+    updateParameters();
+
+    // Untouched audio, no meter data, every memory kept as it was.
+    if (bypassAll || buffer.getNumChannels() <= rIndex)
+        return;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (rIndex);
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+        processChunk (left + start, right + start, juce::jmin (chunkSize, numSamples - start), rIndex == 0);
+}
+
+void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mono) noexcept
+{
+    auto& sc = scratch;
+
+    // The chain runs in passes over the chunk: the sample-by-sample recursions (followers, delay,
+    // noise filters, crossover) in their own loops, the plain arithmetic in loops the compiler can
+    // vectorise. Each value still goes through exactly the operations of the per-sample chain.
+    for (int i = 0; i < n; ++i)
+    {
+        const auto L = left[i];
+        const auto R = right[i];
+        sc.inL[i] = L;
+        sc.inR[i] = R;
+        sc.level[i] = (std::abs (L) + std::abs (R)) * 0.5f;
+        sc.mid0[i] = (L + R) / sqrt2;
+    }
+
+    {
+        // Both followers see the same input and differ only in their release; both are RMS followers.
+        auto midState = midEnvelope.state;
+        auto sideState = sideEnvelope.state;
+        const auto midAttack = midEnvelope.attackCoef, midRelease = midEnvelope.releaseCoef;
+        const auto sideAttack = sideEnvelope.attackCoef, sideRelease = sideEnvelope.releaseCoef;
+
+        auto* ring = stereoizeDelay.buffer.data();
+        auto writeIndex = stereoizeDelay.writeIndex;
+        const auto mask = stereoizeDelay.mask;
+        const auto delay = stereoizeDelay.delaySamples;
+
+        for (int i = 0; i < n; ++i)
+        {
+            auto x = std::abs (sc.level[i]);
+            x = x * x;
+
+            midState = flushed (x + (midState - x) * (x > midState ? midAttack : midRelease));
+            sideState = flushed (x + (sideState - x) * (x > sideState ? sideAttack : sideRelease));
+            sc.midState[i] = midState;
+            sc.sideState[i] = sideState;
+
+            ring[writeIndex] = sc.mid0[i];
+            writeIndex = (writeIndex + 1) & mask;
+            sc.delayed[i] = ring[(writeIndex - delay - 1) & mask];
+        }
+
+        midEnvelope.state = midState;
+        sideEnvelope.state = sideState;
+        stereoizeDelay.writeIndex = writeIndex;
+    }
+
+    {
+        const auto amount = stereoizeAmount;
+        const auto gain = sideGain;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto d = sc.delayed[i] * amount;
+            const auto L = sc.inL[i] + d;
+            const auto R = sc.inR[i] - d;
+            sc.m[i] = (L + R) / sqrt2;
+            sc.s[i] = (L - R) / sqrt2 * gain;
+        }
+
+        if (widthAutoGain)
+        {
+            const auto factor = autoGainFactor;
+
+            for (int i = 0; i < n; ++i)
+            {
+                sc.m[i] = sc.m[i] * factor;
+                sc.s[i] = sc.s[i] * factor;
+            }
+        }
+    }
+
+    addNoise (n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto M = sc.m[i];
+        const auto S = sc.s[i];
+        sc.l[i] = (M + S) / sqrt2;
+        sc.r[i] = (M - S) / sqrt2;
+    }
+
+    if (bassMono && n > 0)
+    {
+        bassMonoCrossover.splitBlock (sc.l, sc.r, n, sc.lowL, sc.highL, sc.lowR, sc.highR);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto low = (sc.lowL[i] + sc.lowR[i]) * 0.5f;
+            sc.l[i] = low + sc.highL[i];
+            sc.r[i] = low + sc.highR[i];
+        }
+
+        crossoverBands[0][0] = sc.lowL[n - 1];
+        crossoverBands[0][1] = sc.highL[n - 1];
+        crossoverBands[1][0] = sc.lowR[n - 1];
+        crossoverBands[1][1] = sc.highR[n - 1];
+    }
+
+    // Meters: the mid/side pair first, then left/right; a full queue drops the pair.
+    for (int i = 0; i < n; ++i)
+    {
+        sc.m[i] = (sc.l[i] + sc.r[i]) / sqrt2;
+        sc.s[i] = (sc.l[i] - sc.r[i]) / sqrt2;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        midSideQueue.tryEnqueue ({ sc.m[i], sc.s[i] });
+        leftRightQueue.tryEnqueue ({ sc.l[i], sc.r[i] });
+    }
+
+    // With one channel, the right value is written last and so is what the channel keeps.
+    if (mono)
+    {
+        for (int i = 0; i < n; ++i)
+            left[i] = sc.r[i];
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = sc.l[i];
+            right[i] = sc.r[i];
+        }
+    }
+}
+
+void VELKAudioProcessor::addNoise (int n) noexcept
+{
+    auto& sc = scratch;
+
+    // A path that is on but bypassed adds nothing and draws nothing; it is still switched off by silence.
+    for (auto [on, bypassed, states] : { std::tuple<bool*, bool, const float*> { &noiseMidOn, bypassNoiseMid, sc.midState },
+                                         std::tuple<bool*, bool, const float*> { &noiseSideOn, bypassNoiseSide, sc.sideState } })
+    {
+        if (*on && bypassed)
+            for (int i = 0; i < n; ++i)
+                if (isSilentLevel (std::sqrt (states[i])))
+                {
+                    *on = false;
+                    break;
+                }
+    }
+
+    auto midActive = noiseMidOn && ! bypassNoiseMid;
+    auto sideActive = noiseSideOn && ! bypassNoiseSide;
+
+    if (! midActive && ! sideActive)
+        return;
+
+    if (noiseMidDb != cache.noiseMidDb)
+    {
+        cache.noiseMidDb = noiseMidDb;
+        cache.noiseMidGain = std::pow (10.0f, noiseMidDb / 20.0f);
+    }
+
+    if (noiseSideDb != cache.noiseSideDb)
+    {
+        cache.noiseSideDb = noiseSideDb;
+        cache.noiseSideGain = std::pow (10.0f, noiseSideDb / 20.0f);
+    }
+
+    // The amplitude is the follower's level times the path's gain: the same number as ten to the
+    // power of the summed decibels over twenty, without a logarithm and a power per sample.
+    const auto midGain = cache.noiseMidGain, sideGainOfNoise = cache.noiseSideGain;
+    auto seed = random.getSeed();
+
+    auto midLow = midLowCut.state[0][0], midHigh = midHighCut.state[0][0];
+    auto sideLow = sideLowCut.state[0][0], sideHigh = sideHighCut.state[0][0];
+    const auto gMidLow = midLowCut.coeffs[1], gMidHigh = midHighCut.coeffs[1];
+    const auto gSideLow = sideLowCut.coeffs[1], gSideHigh = sideHighCut.coeffs[1];
+
+    for (int i = 0; i < n && (midActive || sideActive); ++i)
+    {
+        float midLevel = 0.0f, sideLevel = 0.0f;
+
+        if (midActive)
+        {
+            midLevel = std::sqrt (sc.midState[i]);
+
+            if (isSilentLevel (midLevel))
+                midActive = noiseMidOn = false;
+        }
+
+        if (sideActive)
+        {
+            sideLevel = std::sqrt (sc.sideState[i]);
+
+            if (isSilentLevel (sideLevel))
+                sideActive = noiseSideOn = false;
+        }
+
+        if (midActive)
+        {
+            const auto amp = midLevel * midGain;
+            const auto u = nextRandomFloat (seed);
+            const auto noise = u * amp - amp * 0.5f;
+            sc.m[i] = sc.m[i] + lowPass1 (highPass1 (noise, midLow, gMidLow), midHigh, gMidHigh);
+        }
+
+        if (sideActive)
+        {
+            const auto amp = sideLevel * sideGainOfNoise;
+            const auto u = nextRandomFloat (seed);
+            const auto noise = u * amp - amp * 0.5f;
+            sc.s[i] = sc.s[i] + lowPass1 (highPass1 (noise, sideLow, gSideLow), sideHigh, gSideHigh);
+        }
+    }
+
+    random.setSeed (seed);
+    midLowCut.state[0][0] = midLow;
+    midHighCut.state[0][0] = midHigh;
+    sideLowCut.state[0][0] = sideLow;
+    sideHighCut.state[0][0] = sideHigh;
 }
 
 double VELKAudioProcessor::getTailLengthSeconds() const { return 0.0; }
