@@ -69,6 +69,39 @@ namespace
        #endif
         return lanes[lane];
     }
+
+    // Under flush-to-zero (which the processor sets for every block) no result can be subnormal, so the
+    // explicit flush cannot change a value and drops out of the feedback path.
+    bool threadFlushesToZero() noexcept
+    {
+       #if VELK_CROSSOVER_SSE2
+        return (_mm_getcsr() & 0x8000) != 0;
+       #else
+        return false;
+       #endif
+    }
+
+    template <bool flush, typename Consume>
+    void runLanes (LinkwitzRileyCrossover::Lanes& lanes, const float* left, const float* right,
+                   int numSamples, Consume&& consume) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float bands[4];
+            lanes.step<flush> (left[i], right[i], bands);
+            consume (i, bands);
+        }
+    }
+
+    template <typename Consume>
+    void runLanes (LinkwitzRileyCrossover::Lanes& lanes, const float* left, const float* right,
+                   int numSamples, Consume&& consume) noexcept
+    {
+        if (threadFlushesToZero())
+            runLanes<false> (lanes, left, right, numSamples, consume);
+        else
+            runLanes<true> (lanes, left, right, numSamples, consume);
+    }
 }
 
 // Lane order: left low, left high, right low, right high.
@@ -132,15 +165,13 @@ void LinkwitzRileyCrossover::splitBlock (const float* left, const float* right, 
 {
     auto lanes = loadLanes();
 
-    for (int i = 0; i < numSamples; ++i)
+    runLanes (lanes, left, right, numSamples, [=] (int i, const float* bands)
     {
-        float bands[4];
-        lanes.processFrame (left[i], right[i], bands);
         lowLeft[i] = bands[0];
         highLeft[i] = bands[1];
         lowRight[i] = bands[2];
         highRight[i] = bands[3];
-    }
+    });
 
     storeLanes (lanes);
 }
@@ -149,14 +180,13 @@ void LinkwitzRileyCrossover::foldBassToMono (float* left, float* right, int numS
 {
     auto lanes = loadLanes();
 
-    for (int i = 0; i < numSamples; ++i)
+    // Each frame is read before it is overwritten, so working in place is safe.
+    runLanes (lanes, left, right, numSamples, [=] (int i, const float* bands)
     {
-        float bands[4];
-        lanes.processFrame (left[i], right[i], bands);
         const auto low = (bands[0] + bands[2]) * 0.5f;
         left[i] = low + bands[1];
         right[i] = low + bands[3];
-    }
+    });
 
     storeLanes (lanes);
 }

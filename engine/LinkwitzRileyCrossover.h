@@ -36,7 +36,13 @@ public:
        #endif
 
         /** Splits one stereo frame into bands[0] = left low, [1] = left high, [2] = right low, [3] = right high. */
-        inline void processFrame (float left, float right, float* bands) noexcept;
+        inline void processFrame (float left, float right, float* bands) noexcept { step<true> (left, right, bands); }
+
+        /** processFrame for a thread in flush-to-zero mode, where no result can be subnormal and the flush is moot. */
+        inline void processFrameFlushToZeroMode (float left, float right, float* bands) noexcept { step<false> (left, right, bands); }
+
+        template <bool flushSubnormals>
+        inline void step (float left, float right, float* bands) noexcept;
 
         Vec b0, b1, b2, a1, a2;
         /** Memory of section 1 and section 2 of each lane. */
@@ -95,39 +101,49 @@ inline float LinkwitzRileyCrossover::processSample (float x, int channel, std::v
 
 #if VELK_CROSSOVER_SSE2
 
-inline void LinkwitzRileyCrossover::Lanes::processFrame (float left, float right, float* bands) noexcept
+namespace LinkwitzRileyLanesDetail
 {
-    const auto smallest = _mm_set1_ps (1.1754944e-38f);
-    const auto zero = _mm_setzero_ps();
-    const auto signBit = _mm_set1_ps (-0.0f);
-
-    auto x = _mm_setr_ps (left, left, right, right);
-
-    for (int section = 0; section < 2; ++section)
+    template <bool flushSubnormals>
+    inline __m128 section (__m128 x, const LinkwitzRileyCrossover::Lanes& k,
+                           __m128& x1, __m128& x2, __m128& y1, __m128& y2) noexcept
     {
-        auto y = _mm_add_ps (_mm_mul_ps (x1[section], b1), _mm_mul_ps (x, b0));
-        y = _mm_add_ps (y, _mm_mul_ps (b2, x2[section]));
-        y = _mm_sub_ps (y, _mm_mul_ps (y1[section], a1));
-        y = _mm_sub_ps (y, _mm_mul_ps (a2, y2[section]));
+        auto y = _mm_add_ps (_mm_mul_ps (x1, k.b1), _mm_mul_ps (x, k.b0));
+        y = _mm_add_ps (y, _mm_mul_ps (k.b2, x2));
+        y = _mm_sub_ps (y, _mm_mul_ps (y1, k.a1));
+        y = _mm_sub_ps (y, _mm_mul_ps (k.a2, y2));
 
-        // Subnormal lanes become +0; zeros keep their sign, as in the scalar flush.
-        const auto tiny = _mm_and_ps (_mm_cmplt_ps (_mm_andnot_ps (signBit, y), smallest),
-                                      _mm_cmpneq_ps (y, zero));
-        y = _mm_andnot_ps (tiny, y);
+        if constexpr (flushSubnormals)
+        {
+            // Subnormal lanes become +0; zeros keep their sign, as in the scalar flush. In integer terms a
+            // lane is subnormal when its magnitude bits minus one lie below the smallest normal's bits.
+            const auto magnitude = _mm_and_si128 (_mm_castps_si128 (y), _mm_set1_epi32 (0x7fffffff));
+            const auto shifted = _mm_add_epi32 (magnitude, _mm_set1_epi32 (0x7fffffff));
+            const auto tiny = _mm_cmplt_epi32 (shifted, _mm_set1_epi32 ((int) (0x80000000u + 0x007fffffu)));
+            y = _mm_andnot_ps (_mm_castsi128_ps (tiny), y);
+        }
 
-        x2[section] = x1[section];
-        x1[section] = x;
-        y2[section] = y1[section];
-        y1[section] = y;
-        x = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
     }
+}
 
+template <bool flushSubnormals>
+inline void LinkwitzRileyCrossover::Lanes::step (float left, float right, float* bands) noexcept
+{
+    using namespace LinkwitzRileyLanesDetail;
+    auto x = _mm_setr_ps (left, left, right, right);
+    x = section<flushSubnormals> (x, *this, x1[0], x2[0], y1[0], y2[0]);
+    x = section<flushSubnormals> (x, *this, x1[1], x2[1], y1[1], y2[1]);
     _mm_storeu_ps (bands, x);
 }
 
 #else
 
-inline void LinkwitzRileyCrossover::Lanes::processFrame (float left, float right, float* bands) noexcept
+template <bool flushSubnormals>
+inline void LinkwitzRileyCrossover::Lanes::step (float left, float right, float* bands) noexcept
 {
     Vec x { { left, left, right, right } };
 
@@ -142,7 +158,7 @@ inline void LinkwitzRileyCrossover::Lanes::processFrame (float left, float right
             v = v - y1[section].v[i] * a1.v[i];
             v = v - a2.v[i] * y2[section].v[i];
 
-            if (v != 0.0f && (v < 1.1754944e-38f && v > -1.1754944e-38f))
+            if (flushSubnormals && v != 0.0f && (v < 1.1754944e-38f && v > -1.1754944e-38f))
                 v = 0.0f;
 
             y.v[i] = v;
