@@ -438,3 +438,37 @@ TEST (LinkwitzRileyCrossover, LanesPerFrameMatchTheScalarSections)
     fast.storeLanes (lanes);
     expectSameMemories (fast, reference);
 }
+
+TEST (LinkwitzRileyCrossover, LaneFlushAgreesWithTheScalarFlushAtTheSubnormalBoundary)
+{
+    // With b0 = 1 and the rest 0 every section passes its input on, so the flush alone decides.
+    const std::uint32_t patterns[] = { 0x00000000u, 0x80000000u, 0x00000001u, 0x80000001u, 0x007fffffu, 0x807fffffu,
+                                       0x00800000u, 0x80800000u, 0x00400000u, 0x3f800000u, 0x7f800000u, 0x7fc00000u };
+
+    for (const auto bits : patterns)
+    {
+        SCOPED_TRACE (testing::Message() << std::hex << bits);
+        float x;
+        std::memcpy (&x, &bits, sizeof (x));
+
+        auto crossover = makeCrossover (44100.0f, 120.0f);
+        crossover.lowPassCoeffs = { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+        crossover.highPassCoeffs = { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+        auto reference = crossover;
+
+        float bands[4];
+        auto lanes = crossover.loadLanes();
+        lanes.processFrame (x, -x, bands);
+
+        const auto l = split (reference, x, 0);
+        const auto r = split (reference, -x, 1);
+        const float expected[4] = { l.low, l.high, r.low, r.high };
+
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (bitsOf (bands[i]), bitsOf (expected[i])) << "lane " << i;
+
+        // Subnormals are flushed to +0; a zero input also comes out as +0 (0 * 0 + x * 1 is +0 for x = -0).
+        const auto expectedOutput = (bits & 0x7f800000u) == 0 ? 0.0f : x;
+        EXPECT_EQ (bitsOf (l.low), bitsOf (expectedOutput));
+    }
+}
