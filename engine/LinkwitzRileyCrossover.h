@@ -41,6 +41,7 @@ public:
         /** processFrame for a thread in flush-to-zero mode, where no result can be subnormal and the flush is moot. */
         inline void processFrameFlushToZeroMode (float left, float right, float* bands) noexcept { step<false> (left, right, bands); }
 
+        /** One frame, with or without the explicit flush of subnormal results. */
         template <bool flushSubnormals>
         inline void step (float left, float right, float* bands) noexcept;
 

@@ -102,7 +102,9 @@ TEST (EnvelopeFollower, DecibelReadingHasASilenceFloorOfMinus96)
         { 0.1f, -20.0f },
         { 2.0f, 6.0206f },
         { 1.6e-05f, -95.917f },
+        { 1.5845e-05f, -96.0022f },     // just above the floor: a reading, not the floor
         { 1.584e-05f, -96.0f },
+        { 1.582e-05f, -96.0f },
         { 1.0e-06f, -96.0f },
         { 0.0f, -96.0f },
     };
