@@ -1,7 +1,5 @@
 #include "engine/EnvelopeFollower.h"
 
-#include <limits>
-
 namespace
 {
     // ln 0.368: the follower covers 63.2 % of a step in the given time.
@@ -11,21 +9,6 @@ namespace
     {
         // A time of 0 (or a nonsensical negative one) is an instant response.
         return samples > 0.0f ? std::exp (lnOfRemainder / samples) : 0.0f;
-    }
-
-    float findSilentLevel() noexcept
-    {
-        auto level = 1.584e-05f;
-
-        for (;;)
-        {
-            const auto next = std::nextafter (level, std::numeric_limits<float>::infinity());
-
-            if (EnvelopeFollower::decibelsFromLevel (next) > -96.0f)
-                return level;
-
-            level = next;
-        }
     }
 }
 
@@ -41,10 +24,4 @@ void EnvelopeFollower::setParameters (float attackMs, float releaseMs, bool db, 
     releaseCoef = coefficientFor (releaseMs * sampleRate * 0.001f);
     toDecibels = db;
     rms = useRms;
-}
-
-float EnvelopeFollower::silentLevel() noexcept
-{
-    static const float level = findSilentLevel();
-    return level;
 }

@@ -22,9 +22,6 @@ public:
     /** The dB reading of a linear level: -96 at or below 1.584e-05, else 20 log10 of it. */
     static inline float decibelsFromLevel (float level) noexcept;
 
-    /** The largest linear level whose dB reading is -96 or lower (so the comparison can skip the logarithm). */
-    static float silentLevel() noexcept;
-
     float attackCoef = 0.0f;
     float releaseCoef = 0.0f;
     float sampleRate = 44100.0f;

@@ -123,14 +123,6 @@ TEST (EnvelopeFollower, DecibelReadingHasASilenceFloorOfMinus96)
     EXPECT_EQ (EnvelopeFollower::decibelsFromLevel (0.25f), 20.0f * std::log10 (0.25f));
 }
 
-TEST (EnvelopeFollower, SilentLevelIsTheLastLevelThatReadsMinus96)
-{
-    const auto level = EnvelopeFollower::silentLevel();
-    EXPECT_GE (level, 1.584e-05f);
-    EXPECT_LE (EnvelopeFollower::decibelsFromLevel (level), -96.0f);
-    EXPECT_GT (EnvelopeFollower::decibelsFromLevel (std::nextafter (level, 1.0f)), -96.0f);
-}
-
 TEST (EnvelopeFollower, RmsDecibelFollowerReadsZeroForFullScaleAndFloorForSilence)
 {
     auto follower = makeFollower (44100.0f, 0.0f, 50.0f, true, true);
