@@ -9,6 +9,13 @@
 #include <limits>
 #include <tuple>
 
+#if defined (__SSE2__) || defined (_M_X64)
+ #include <emmintrin.h>
+ #define VELK_FOLLOWERS_SSE2 1
+#else
+ #define VELK_FOLLOWERS_SSE2 0
+#endif
+
 namespace
 {
     // Every mid/side conversion divides by this single-precision constant.
@@ -57,6 +64,80 @@ namespace
 
         return x;
     }
+
+    /** The two RMS followers of the noise paths, their states in registers for the length of a chunk.
+        Both follow the same input and differ only in their release, so they run side by side: the
+        operations of EnvelopeFollower::processLevel, in the same order, without a branch on the data. */
+    struct Followers
+    {
+        Followers (const EnvelopeFollower& m, const EnvelopeFollower& s) noexcept
+        {
+           #if VELK_FOLLOWERS_SSE2
+            state = _mm_setr_ps (m.state, s.state, 0.0f, 0.0f);
+            attack = _mm_setr_ps (m.attackCoef, s.attackCoef, 0.0f, 0.0f);
+            release = _mm_setr_ps (m.releaseCoef, s.releaseCoef, 0.0f, 0.0f);
+           #else
+            state[0] = m.state, state[1] = s.state;
+            attack[0] = m.attackCoef, attack[1] = s.attackCoef;
+            release[0] = m.releaseCoef, release[1] = s.releaseCoef;
+           #endif
+        }
+
+        inline void step (float level) noexcept
+        {
+            auto in = std::abs (level);
+            in = in * in;
+
+           #if VELK_FOLLOWERS_SSE2
+            const auto x = _mm_set1_ps (in);
+            // state = x + (state - x) * c, c the attack while x is above the state, else the release;
+            // both candidates are computed and the comparison picks one.
+            const auto t = _mm_sub_ps (state, x);
+            const auto rising = _mm_add_ps (x, _mm_mul_ps (t, attack));
+            const auto falling = _mm_add_ps (x, _mm_mul_ps (t, release));
+            const auto above = _mm_cmpgt_ps (x, state);
+            auto next = _mm_or_ps (_mm_and_ps (above, rising), _mm_andnot_ps (above, falling));
+
+            // Subnormal states become 0. Under flush-to-zero none arise, so the branch is never taken.
+            const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), next);
+            const auto tiny = _mm_and_ps (_mm_cmplt_ps (magnitude, _mm_set1_ps (smallestNormal)),
+                                          _mm_cmpneq_ps (next, _mm_setzero_ps()));
+
+            if (_mm_movemask_ps (tiny) != 0)
+                next = _mm_andnot_ps (tiny, next);
+
+            state = next;
+           #else
+            for (int k = 0; k < 2; ++k)
+                state[k] = flushed (in + (state[k] - in) * (in > state[k] ? attack[k] : release[k]));
+           #endif
+        }
+
+        float mid() const noexcept { return lane (0); }
+        float side() const noexcept { return lane (1); }
+
+        void store (EnvelopeFollower& m, EnvelopeFollower& s) const noexcept
+        {
+            m.state = mid();
+            s.state = side();
+        }
+
+    private:
+       #if VELK_FOLLOWERS_SSE2
+        float lane (int k) const noexcept
+        {
+            alignas (16) float v[4];
+            _mm_store_ps (v, state);
+            return v[k];
+        }
+
+        __m128 state, attack, release;
+       #else
+        float lane (int k) const noexcept { return state[k]; }
+
+        float state[2], attack[2], release[2];
+       #endif
+    };
 }
 
 
@@ -257,12 +338,6 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
     }
 
     {
-        // Both followers see the same input and differ only in their release; both are RMS followers.
-        auto midState = midEnvelope.state;
-        auto sideState = sideEnvelope.state;
-        const auto midAttack = midEnvelope.attackCoef, midRelease = midEnvelope.releaseCoef;
-        const auto sideAttack = sideEnvelope.attackCoef, sideRelease = sideEnvelope.releaseCoef;
-
         auto* ring = stereoizeDelay.buffer.data();
         auto writeIndex = stereoizeDelay.writeIndex;
         const auto mask = stereoizeDelay.mask;
@@ -270,22 +345,27 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
 
         for (int i = 0; i < n; ++i)
         {
-            auto x = std::abs (sc.level[i]);
-            x = x * x;
-
-            midState = flushed (x + (midState - x) * (x > midState ? midAttack : midRelease));
-            sideState = flushed (x + (sideState - x) * (x > sideState ? sideAttack : sideRelease));
-            sc.midState[i] = midState;
-            sc.sideState[i] = sideState;
-
             ring[writeIndex] = sc.mid0[i];
             writeIndex = (writeIndex + 1) & mask;
             sc.delayed[i] = ring[(writeIndex - delay - 1) & mask];
         }
 
-        midEnvelope.state = midState;
-        sideEnvelope.state = sideState;
         stereoizeDelay.writeIndex = writeIndex;
+    }
+
+    // The followers' levels are needed within the chunk only by the noise paths. Without them, the
+    // followers run inside the meter loop below, where their recursion overlaps the queue work.
+    const auto followersFirst = noiseMidOn || noiseSideOn;
+    Followers followers (midEnvelope, sideEnvelope);
+
+    if (followersFirst)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            followers.step (sc.level[i]);
+            sc.midState[i] = followers.mid();
+            sc.sideState[i] = followers.side();
+        }
     }
 
     {
@@ -347,11 +427,25 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
         sc.s[i] = (sc.l[i] - sc.r[i]) / sqrt2;
     }
 
-    for (int i = 0; i < n; ++i)
+    if (followersFirst)
     {
-        midSideQueue.tryEnqueue ({ sc.m[i], sc.s[i] });
-        leftRightQueue.tryEnqueue ({ sc.l[i], sc.r[i] });
+        for (int i = 0; i < n; ++i)
+        {
+            midSideQueue.tryEnqueue ({ sc.m[i], sc.s[i] });
+            leftRightQueue.tryEnqueue ({ sc.l[i], sc.r[i] });
+        }
     }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            followers.step (sc.level[i]);
+            midSideQueue.tryEnqueue ({ sc.m[i], sc.s[i] });
+            leftRightQueue.tryEnqueue ({ sc.l[i], sc.r[i] });
+        }
+    }
+
+    followers.store (midEnvelope, sideEnvelope);
 
     // With one channel, the right value is written last and so is what the channel keeps.
     if (mono)
