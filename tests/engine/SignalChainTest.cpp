@@ -395,6 +395,49 @@ TEST (SignalChainNoise, EachActivePathDrawsOneNumberPerSample)
     }
 }
 
+// The amplitude is computed as the follower's level times the path's gain. It must match ten to the
+// power of the summed decibels over twenty to 1e-5 relative, over the whole range of levels and amounts.
+TEST (SignalChainNoise, NoiseAmplitudeMatchesTheDecibelFormToTenPartsPerMillion)
+{
+    const float amounts[] = { 0.001f, 0.25f, 0.5f, 0.75f, 1.0f };
+    const float levels[] = { 2.0e-5f, 1.0e-3f, 0.1f, 1.0f, 3.0f };
+
+    for (const auto amount : amounts)
+        for (const auto level : levels)
+        {
+            SCOPED_TRACE (testing::Message() << "amount " << amount << " level " << level);
+            ChainFixture f;
+            ChainReference reference (f.processor->parameters);
+            // A pure side input that width 0 removes: what comes out is the side noise alone.
+            f.apply ({ { "noiseSideAmt", amount }, { "width", 0.0f } });
+            f.prepare (48000.0);
+            reference.prepare (48000.0);
+            f.processor->random.setSeed (77);
+            reference.random.setSeed (77);
+
+            juce::AudioBuffer<float> signal (2, 2048);
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+                signal.setSample (0, i, level), signal.setSample (1, i, -level);
+
+            auto expected = signal;
+            f.processInBlocks (signal, { 512 });
+            reference.processBlock (expected.getWritePointer (0), expected.getWritePointer (1), expected.getNumSamples());
+
+            const auto amplitude = level * std::pow (10.0f, (amount * 60.0f - 50.0f) / 20.0f);
+            float peak = 0.0f;
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < signal.getNumSamples(); ++i)
+                {
+                    ASSERT_NEAR (signal.getSample (ch, i), expected.getSample (ch, i), 1.0e-5f * amplitude) << "channel " << ch << " sample " << i;
+                    peak = std::max (peak, std::abs (expected.getSample (ch, i)));
+                }
+
+            // There is noise to compare: about half the amplitude, divided by the square root of two.
+            EXPECT_GT (peak, 0.2f * amplitude);
+        }
+}
+
 // The noise of a path stops when its follower reads -96 dB or less, exactly at that reading.
 TEST (SignalChainNoise, NoiseSwitchesOffAtMinusNinetySixDecibels)
 {
