@@ -121,6 +121,21 @@ void chainSilenceAfterLoud (benchmark::State& state)
     setCounters (state, frames);
 }
 
+// Where the time of (b) goes: the same setting with one part taken out.
+std::vector<Setting> everythingOnBut (std::initializer_list<Setting> changes)
+{
+    auto settings = everythingOn;
+    settings.insert (settings.end(), changes.begin(), changes.end());
+    return settings;
+}
+
+void chainEverythingOnButBassMono (benchmark::State& state) { runChain (state, everythingOnBut ({ { "bassMono", 0.0f } }), 512); }
+void chainEverythingOnButNoise (benchmark::State& state)
+{
+    runChain (state, everythingOnBut ({ { "noiseMidAmt", 0.0f }, { "noiseSideAmt", 0.0f } }), 512);
+}
+void chainEverythingOnButMidNoise (benchmark::State& state) { runChain (state, everythingOnBut ({ { "noiseMidAmt", 0.0f } }), 512); }
+
 void chainBlockSizeDefaults (benchmark::State& state) { runChain (state, defaults, (int) state.range (0)); }
 void chainBlockSizeEverythingOn (benchmark::State& state) { runChain (state, everythingOn, (int) state.range (0)); }
 } // namespace
@@ -128,5 +143,8 @@ void chainBlockSizeEverythingOn (benchmark::State& state) { runChain (state, eve
 BENCHMARK (chainDefaults);
 BENCHMARK (chainEverythingOn);
 BENCHMARK (chainSilenceAfterLoud);
+BENCHMARK (chainEverythingOnButBassMono);
+BENCHMARK (chainEverythingOnButNoise);
+BENCHMARK (chainEverythingOnButMidNoise);
 BENCHMARK (chainBlockSizeDefaults)->Arg (1)->Arg (16)->Arg (64)->Arg (512)->Arg (4096);
 BENCHMARK (chainBlockSizeEverythingOn)->Arg (1)->Arg (16)->Arg (64)->Arg (512)->Arg (4096);

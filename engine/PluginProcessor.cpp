@@ -508,42 +508,60 @@ void VELKAudioProcessor::addNoise (int n) noexcept
     const auto gMidLow = midLowCut.coeffs[1], gMidHigh = midHighCut.coeffs[1];
     const auto gSideLow = sideLowCut.coeffs[1], gSideHigh = sideHighCut.coeffs[1];
 
-    for (int i = 0; i < n && (midActive || sideActive); ++i)
+    // The followers' levels, and the sample at which each path goes silent: from there on it stays off
+    // for the rest of the block.
+    const auto levelsUntilSilent = [n] (const float* states, float* levels)
     {
-        float midLevel = 0.0f, sideLevel = 0.0f;
+        for (int i = 0; i < n; ++i)
+            levels[i] = std::sqrt (states[i]);
 
-        if (midActive)
-        {
-            midLevel = std::sqrt (sc.midState[i]);
+        for (int i = 0; i < n; ++i)
+            if (levels[i] < 1.585e-05f && isSilentLevel (levels[i]))
+                return i;
 
-            if (isSilentLevel (midLevel))
-                midActive = noiseMidOn = false;
-        }
+        return n;
+    };
 
-        if (sideActive)
-        {
-            sideLevel = std::sqrt (sc.sideState[i]);
+    const auto midEnd = midActive ? levelsUntilSilent (sc.midState, sc.midLevel) : 0;
+    const auto sideEnd = sideActive ? levelsUntilSilent (sc.sideState, sc.sideLevel) : 0;
 
-            if (isSilentLevel (sideLevel))
-                sideActive = noiseSideOn = false;
-        }
+    if (midActive && midEnd < n)
+        noiseMidOn = false;
 
-        if (midActive)
-        {
-            const auto amp = midLevel * midGain;
-            const auto u = nextRandomFloat (seed);
-            const auto noise = u * amp - amp * 0.5f;
-            sc.m[i] = sc.m[i] + lowPass1 (highPass1 (noise, midLow, gMidLow), midHigh, gMidHigh);
-        }
+    if (sideActive && sideEnd < n)
+        noiseSideOn = false;
 
-        if (sideActive)
-        {
-            const auto amp = sideLevel * sideGainOfNoise;
-            const auto u = nextRandomFloat (seed);
-            const auto noise = u * amp - amp * 0.5f;
-            sc.s[i] = sc.s[i] + lowPass1 (highPass1 (noise, sideLow, gSideLow), sideHigh, gSideHigh);
-        }
+    const auto midNoise = [&] (int i)
+    {
+        const auto amp = sc.midLevel[i] * midGain;
+        const auto u = nextRandomFloat (seed);
+        const auto noise = u * amp - amp * 0.5f;
+        sc.m[i] = sc.m[i] + lowPass1 (highPass1 (noise, midLow, gMidLow), midHigh, gMidHigh);
+    };
+
+    const auto sideNoise = [&] (int i)
+    {
+        const auto amp = sc.sideLevel[i] * sideGainOfNoise;
+        const auto u = nextRandomFloat (seed);
+        const auto noise = u * amp - amp * 0.5f;
+        sc.s[i] = sc.s[i] + lowPass1 (highPass1 (noise, sideLow, gSideLow), sideHigh, gSideHigh);
+    };
+
+    // While both paths are on, the mid path draws its number first; then whichever is left runs alone.
+    const auto both = juce::jmin (midEnd, sideEnd);
+    int i = 0;
+
+    for (; i < both; ++i)
+    {
+        midNoise (i);
+        sideNoise (i);
     }
+
+    for (; i < midEnd; ++i)
+        midNoise (i);
+
+    for (; i < sideEnd; ++i)
+        sideNoise (i);
 
     random.setSeed (seed);
     midLowCut.state[0][0] = midLow;

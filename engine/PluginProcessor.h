@@ -130,6 +130,7 @@ private:
         float inL[chunkSize], inR[chunkSize];
         float level[chunkSize], mid0[chunkSize], delayed[chunkSize];
         float midState[chunkSize], sideState[chunkSize];
+        float midLevel[chunkSize], sideLevel[chunkSize];
         float m[chunkSize], s[chunkSize];
         float l[chunkSize], r[chunkSize];
         float lowL[chunkSize], highL[chunkSize], lowR[chunkSize], highR[chunkSize];
