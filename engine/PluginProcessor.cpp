@@ -113,6 +113,17 @@ namespace
            #endif
         }
 
+        /** Writes the mid state, then the side state. */
+        void storeStates (float* destination) const noexcept
+        {
+           #if VELK_FOLLOWERS_SSE2
+            _mm_storel_pi (reinterpret_cast<__m64*> (destination), state);
+           #else
+            destination[0] = state[0];
+            destination[1] = state[1];
+           #endif
+        }
+
         float mid() const noexcept { return lane (0); }
         float side() const noexcept { return lane (1); }
 
@@ -363,8 +374,7 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
         for (int i = 0; i < n; ++i)
         {
             followers.step (sc.level[i]);
-            sc.midState[i] = followers.mid();
-            sc.sideState[i] = followers.side();
+            followers.storeStates (sc.states + 2 * i);
         }
     }
 
@@ -468,12 +478,12 @@ void VELKAudioProcessor::addNoise (int n) noexcept
     auto& sc = scratch;
 
     // A path that is on but bypassed adds nothing and draws nothing; it is still switched off by silence.
-    for (auto [on, bypassed, states] : { std::tuple<bool*, bool, const float*> { &noiseMidOn, bypassNoiseMid, sc.midState },
-                                         std::tuple<bool*, bool, const float*> { &noiseSideOn, bypassNoiseSide, sc.sideState } })
+    for (auto [on, bypassed, lane] : { std::tuple<bool*, bool, int> { &noiseMidOn, bypassNoiseMid, 0 },
+                                       std::tuple<bool*, bool, int> { &noiseSideOn, bypassNoiseSide, 1 } })
     {
         if (*on && bypassed)
             for (int i = 0; i < n; ++i)
-                if (isSilentLevel (std::sqrt (states[i])))
+                if (isSilentLevel (std::sqrt (sc.states[2 * i + lane])))
                 {
                     *on = false;
                     break;
@@ -508,22 +518,32 @@ void VELKAudioProcessor::addNoise (int n) noexcept
     const auto gMidLow = midLowCut.coeffs[1], gMidHigh = midHighCut.coeffs[1];
     const auto gSideLow = sideLowCut.coeffs[1], gSideHigh = sideHighCut.coeffs[1];
 
-    // The followers' levels, and the sample at which each path goes silent: from there on it stays off
-    // for the rest of the block.
-    const auto levelsUntilSilent = [n] (const float* states, float* levels)
+    // The followers' levels (the square roots of their states, both paths at once), and the sample at
+    // which each path goes silent: from there on it stays off for the rest of the block.
+   #if VELK_FOLLOWERS_SSE2
+    // The scratch rows hold whole groups of four, so the last group may run past n.
+    for (int i = 0; i < 2 * n; i += 4)
+        _mm_store_ps (sc.levels + i, _mm_sqrt_ps (_mm_load_ps (sc.states + i)));
+   #else
+    for (int i = 0; i < 2 * n; ++i)
+        sc.levels[i] = std::sqrt (sc.states[i]);
+   #endif
+
+    const auto untilSilent = [n, &sc] (int lane)
     {
         for (int i = 0; i < n; ++i)
-            levels[i] = std::sqrt (states[i]);
+        {
+            const auto level = sc.levels[2 * i + lane];
 
-        for (int i = 0; i < n; ++i)
-            if (levels[i] < 1.585e-05f && isSilentLevel (levels[i]))
+            if (level < 1.585e-05f && isSilentLevel (level))
                 return i;
+        }
 
         return n;
     };
 
-    const auto midEnd = midActive ? levelsUntilSilent (sc.midState, sc.midLevel) : 0;
-    const auto sideEnd = sideActive ? levelsUntilSilent (sc.sideState, sc.sideLevel) : 0;
+    const auto midEnd = midActive ? untilSilent (0) : 0;
+    const auto sideEnd = sideActive ? untilSilent (1) : 0;
 
     if (midActive && midEnd < n)
         noiseMidOn = false;
@@ -533,7 +553,7 @@ void VELKAudioProcessor::addNoise (int n) noexcept
 
     const auto midNoise = [&] (int i)
     {
-        const auto amp = sc.midLevel[i] * midGain;
+        const auto amp = sc.levels[2 * i] * midGain;
         const auto u = nextRandomFloat (seed);
         const auto noise = u * amp - amp * 0.5f;
         sc.m[i] = sc.m[i] + lowPass1 (highPass1 (noise, midLow, gMidLow), midHigh, gMidHigh);
@@ -541,7 +561,7 @@ void VELKAudioProcessor::addNoise (int n) noexcept
 
     const auto sideNoise = [&] (int i)
     {
-        const auto amp = sc.sideLevel[i] * sideGainOfNoise;
+        const auto amp = sc.levels[2 * i + 1] * sideGainOfNoise;
         const auto u = nextRandomFloat (seed);
         const auto noise = u * amp - amp * 0.5f;
         sc.s[i] = sc.s[i] + lowPass1 (highPass1 (noise, sideLow, gSideLow), sideHigh, gSideHigh);

@@ -129,13 +129,13 @@ private:
     {
         float inL[chunkSize], inR[chunkSize];
         float level[chunkSize], mid0[chunkSize], delayed[chunkSize];
-        float midState[chunkSize], sideState[chunkSize];
-        float midLevel[chunkSize], sideLevel[chunkSize];
+        /** Follower states and levels, interleaved: [2i] mid, [2i + 1] side. */
+        float states[2 * chunkSize], levels[2 * chunkSize];
         float m[chunkSize], s[chunkSize];
         float l[chunkSize], r[chunkSize];
         float lowL[chunkSize], highL[chunkSize], lowR[chunkSize], highR[chunkSize];
     };
-    Scratch scratch;
+    Scratch scratch {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VELKAudioProcessor)
 };
