@@ -22,8 +22,8 @@ namespace
     constexpr float sqrt2 = 1.4142135f;
     constexpr float smallestNormal = 1.1754944e-38f;
 
-    // The level at which a follower reads -96 dB or less: below the first bound always, above the
-    // second never; only the narrow band between needs the logarithm itself.
+    // Whether the follower's dB reading of this level is -96 or less. Well above the threshold it never
+    // is, so only levels in the narrow band around it pay for the logarithm.
     inline bool isSilentLevel (float level) noexcept
     {
         return level < 1.585e-05f && EnvelopeFollower::decibelsFromLevel (level) <= -96.0f;

@@ -168,7 +168,7 @@ TEST_P (SignalChain, ProcessorMatchesTheSampleBySampleChain)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, SignalChain, ::testing::ValuesIn (chainCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 //==============================================================================
 TEST (SignalChainPreparation, DelayLineLengthFollowsTheRate)
