@@ -70,9 +70,11 @@ public:
     float sideGain = 1.0f;
     /** Apply autoGainFactor to mid and side. */
     bool widthAutoGain = false;
+    /** Multiplier of mid and side while widthAutoGain is on. */
     float autoGainFactor = 1.0f;
     /** Gain of the delayed mid signal. */
     float stereoizeAmount = 0.0f;
+    /** The four switches. */
     bool bassMono = false, bypassAll = false, bypassNoiseMid = false, bypassNoiseSide = false;
     /** processBlock does nothing until prepareToPlay has set this. */
     bool dspPrepared = false;
@@ -80,14 +82,18 @@ public:
     float sampleRate = 44100.0f;
     /** The one noise source of both noise paths. */
     juce::Random random;
+    /** Input-level followers of the mid and the side noise path (dB, RMS, attack 0 ms). */
     EnvelopeFollower midEnvelope, sideEnvelope;
     /** Stored cutoff values to Hz, 20 Hz to 20 kHz logarithmic. */
     juce::NormalisableRange<float> lowCutRange { Qel::makeLogRange (20.0f, 20000.0f) };
     juce::NormalisableRange<float> highCutRange { Qel::makeLogRange (20.0f, 20000.0f) };
+    /** The noise filters: first-order high-passes as the low cuts, low-passes as the high cuts. */
     TptFilter midLowCut, midHighCut, sideLowCut, sideHighCut;
     /** Cutoff values last applied: mid low, mid high, side low, side high; -1 forces the next block to apply them. */
     float lastCutoffValues[4] { -1.0f, -1.0f, -1.0f, -1.0f };
+    /** Memory of the mid signal for stereoize, 4.3 ms. */
     CircularDelayLine stereoizeDelay;
+    /** The 120 Hz band split of bass mono. */
     LinkwitzRileyCrossover bassMonoCrossover;
     /** Band split of the last frame, [channel][low, high]. */
     std::vector<std::vector<float>> crossoverBands { { 0.0f, 0.0f }, { 0.0f, 0.0f } };

@@ -52,13 +52,25 @@ WavFile readWav (const juce::File& file)
     return result;
 }
 
+/** Writes WAV, AIFF or FLAC, by the file's extension. */
 void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate, int bits)
 {
     file.deleteFile();
     auto stream = file.createOutputStream();
     ASSERT_NE (stream, nullptr);
+
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::AudioFormat* format = &wav;
+
+    if (file.hasFileExtension ("aiff"))
+        format = &aiff;
+    else if (file.hasFileExtension ("flac"))
+        format = &flac;
+
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (stream.get(), rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
+        format->createWriterFor (stream.get(), rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
     ASSERT_NE (writer, nullptr);
     stream.release();
     writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
@@ -114,18 +126,23 @@ TEST_F (RenderCommand, WritesAFloatWavAtTheInputRateWithTheInputLength)
 {
     struct Row
     {
+        const char* inputName;
         int inputBits;
         juce::StringArray extra;
         int outputBits;
         bool isFloat;
     };
 
-    const Row rows[] = { { 16, {}, 32, true }, { 32, { "--bits=24" }, 24, false }, { 24, { "--bits", "16" }, 16, false } };
+    const Row rows[] = { { "in.wav", 16, {}, 32, true },
+                         { "in.wav", 32, { "--bits=24" }, 24, false },
+                         { "in.wav", 24, { "--bits", "16" }, 16, false },
+                         { "in.aiff", 24, {}, 32, true },
+                         { "in.flac", 16, {}, 32, true } };
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (row.inputBits);
-        const auto input = folder.getChildFile ("in.wav");
+        SCOPED_TRACE (testing::Message() << row.inputName << " " << row.inputBits);
+        const auto input = folder.getChildFile (row.inputName);
         writeWav (input, makeSignal (2, 5000, 88200.0), 88200.0, row.inputBits);
 
         juce::StringArray args { "render", input.getFullPathName(), "--output=" + path ("out.wav") };
