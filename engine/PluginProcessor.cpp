@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <tuple>
 
 #if defined (__SSE2__) || defined (_M_X64)
  #include <emmintrin.h>
@@ -64,93 +63,109 @@ namespace
 
         return x;
     }
-
-    /** The two RMS followers of the noise paths, their states in registers for the length of a chunk.
-        Both follow the same input and differ only in their release, so they run side by side: the
-        operations of EnvelopeFollower::processLevel, in the same order, without a branch on the data. */
-    struct Followers
-    {
-        Followers (const EnvelopeFollower& m, const EnvelopeFollower& s) noexcept
-        {
-           #if VELK_FOLLOWERS_SSE2
-            state = _mm_setr_ps (m.state, s.state, 0.0f, 0.0f);
-            attack = _mm_setr_ps (m.attackCoef, s.attackCoef, 0.0f, 0.0f);
-            release = _mm_setr_ps (m.releaseCoef, s.releaseCoef, 0.0f, 0.0f);
-           #else
-            state[0] = m.state, state[1] = s.state;
-            attack[0] = m.attackCoef, attack[1] = s.attackCoef;
-            release[0] = m.releaseCoef, release[1] = s.releaseCoef;
-           #endif
-        }
-
-        inline void step (float level) noexcept
-        {
-            auto in = std::abs (level);
-            in = in * in;
-
-           #if VELK_FOLLOWERS_SSE2
-            const auto x = _mm_set1_ps (in);
-            // state = x + (state - x) * c, c the attack while x is above the state, else the release;
-            // both candidates are computed and the comparison picks one.
-            const auto t = _mm_sub_ps (state, x);
-            const auto rising = _mm_add_ps (x, _mm_mul_ps (t, attack));
-            const auto falling = _mm_add_ps (x, _mm_mul_ps (t, release));
-            const auto above = _mm_cmpgt_ps (x, state);
-            auto next = _mm_or_ps (_mm_and_ps (above, rising), _mm_andnot_ps (above, falling));
-
-            // Subnormal states become 0. Under flush-to-zero none arise, so the branch is never taken.
-            const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), next);
-            const auto tiny = _mm_and_ps (_mm_cmplt_ps (magnitude, _mm_set1_ps (smallestNormal)),
-                                          _mm_cmpneq_ps (next, _mm_setzero_ps()));
-
-            if (_mm_movemask_ps (tiny) != 0)
-                next = _mm_andnot_ps (tiny, next);
-
-            state = next;
-           #else
-            for (int k = 0; k < 2; ++k)
-                state[k] = flushed (in + (state[k] - in) * (in > state[k] ? attack[k] : release[k]));
-           #endif
-        }
-
-        /** Writes the mid state, then the side state. */
-        void storeStates (float* destination) const noexcept
-        {
-           #if VELK_FOLLOWERS_SSE2
-            _mm_storel_pi (reinterpret_cast<__m64*> (destination), state);
-           #else
-            destination[0] = state[0];
-            destination[1] = state[1];
-           #endif
-        }
-
-        float mid() const noexcept { return lane (0); }
-        float side() const noexcept { return lane (1); }
-
-        void store (EnvelopeFollower& m, EnvelopeFollower& s) const noexcept
-        {
-            m.state = mid();
-            s.state = side();
-        }
-
-    private:
-       #if VELK_FOLLOWERS_SSE2
-        float lane (int k) const noexcept
-        {
-            alignas (16) float v[4];
-            _mm_store_ps (v, state);
-            return v[k];
-        }
-
-        __m128 state, attack, release;
-       #else
-        float lane (int k) const noexcept { return state[k]; }
-
-        float state[2], attack[2], release[2];
-       #endif
-    };
 }
 
+//==============================================================================
+/** The two RMS followers of the noise paths, their states in registers for the length of a chunk.
+    Both follow the same input and differ only in their release, so they run side by side: the
+    operations of EnvelopeFollower::processLevel, in the same order, without a branch on the data. */
+struct VELKAudioProcessor::Followers
+{
+    Followers (const EnvelopeFollower& m, const EnvelopeFollower& s) noexcept
+    {
+       #if VELK_FOLLOWERS_SSE2
+        state = _mm_setr_ps (m.state, s.state, 0.0f, 0.0f);
+        attack = _mm_setr_ps (m.attackCoef, s.attackCoef, 0.0f, 0.0f);
+        release = _mm_setr_ps (m.releaseCoef, s.releaseCoef, 0.0f, 0.0f);
+        instantAttack = m.attackCoef == 0.0f && s.attackCoef == 0.0f
+                        && m.releaseCoef >= 0.0f && m.releaseCoef <= 1.0f && s.releaseCoef >= 0.0f && s.releaseCoef <= 1.0f;
+       #else
+        state[0] = m.state, state[1] = s.state;
+        attack[0] = m.attackCoef, attack[1] = s.attackCoef;
+        release[0] = m.releaseCoef, release[1] = s.releaseCoef;
+       #endif
+    }
+
+    inline void step (float level) noexcept
+    {
+        auto in = std::abs (level);
+        in = in * in;
+
+       #if VELK_FOLLOWERS_SSE2
+        const auto x = _mm_set1_ps (in);
+        // state = x + (state - x) * c, c the attack while x is above the state, else the release.
+        const auto t = _mm_sub_ps (state, x);
+        const auto falling = _mm_add_ps (x, _mm_mul_ps (t, release));
+        __m128 next;
+
+        if (instantAttack)
+        {
+            // With an attack coefficient of 0 the rising case gives x itself, and the falling case
+            // never gives less than x while a rising one never gives more: the larger of x and the
+            // falling value is the result in both cases (NaN included, which maxps passes on).
+            next = _mm_max_ps (x, falling);
+        }
+        else
+        {
+            const auto rising = _mm_add_ps (x, _mm_mul_ps (t, attack));
+            const auto above = _mm_cmpgt_ps (x, state);
+            next = _mm_or_ps (_mm_and_ps (above, rising), _mm_andnot_ps (above, falling));
+        }
+
+        // Subnormal states become 0. Under flush-to-zero none arise, so the branch is never taken.
+        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), next);
+        const auto tiny = _mm_and_ps (_mm_cmplt_ps (magnitude, _mm_set1_ps (smallestNormal)),
+                                      _mm_cmpneq_ps (next, _mm_setzero_ps()));
+
+        if (_mm_movemask_ps (tiny) != 0)
+            next = _mm_andnot_ps (tiny, next);
+
+        state = next;
+       #else
+        for (int k = 0; k < 2; ++k)
+            state[k] = flushed (in + (state[k] - in) * (in > state[k] ? attack[k] : release[k]));
+       #endif
+    }
+
+    /** The followers' linear levels, the square roots of their states (both at once). */
+    void levels (float& midLevel, float& sideLevel) const noexcept
+    {
+       #if VELK_FOLLOWERS_SSE2
+        const auto root = _mm_sqrt_ps (state);
+        midLevel = _mm_cvtss_f32 (root);
+        sideLevel = _mm_cvtss_f32 (_mm_shuffle_ps (root, root, _MM_SHUFFLE (1, 1, 1, 1)));
+       #else
+        midLevel = std::sqrt (state[0]);
+        sideLevel = std::sqrt (state[1]);
+       #endif
+    }
+
+    float mid() const noexcept { return lane (0); }
+    float side() const noexcept { return lane (1); }
+
+    void store (EnvelopeFollower& m, EnvelopeFollower& s) const noexcept
+    {
+        m.state = mid();
+        s.state = side();
+    }
+
+private:
+   #if VELK_FOLLOWERS_SSE2
+    float lane (int k) const noexcept
+    {
+        alignas (16) float v[4];
+        _mm_store_ps (v, state);
+        return v[k];
+    }
+
+    __m128 state, attack, release;
+    bool instantAttack;
+   #else
+    float lane (int k) const noexcept { return state[k]; }
+
+    float state[2], attack[2], release[2];
+   #endif
+};
 
 VELKAudioProcessor::VELKAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -364,19 +379,11 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
         stereoizeDelay.writeIndex = writeIndex;
     }
 
-    // The followers' levels are needed within the chunk only by the noise paths. Without them, the
-    // followers run inside the meter loop below, where their recursion overlaps the queue work.
-    const auto followersFirst = noiseMidOn || noiseSideOn;
+    // The followers' levels are needed within the chunk only by the noise paths: while a path is on,
+    // the followers run inside the noise loop, else inside the meter loop. Either way their recursion
+    // overlaps other work.
+    const auto followersWithNoise = noiseMidOn || noiseSideOn;
     Followers followers (midEnvelope, sideEnvelope);
-
-    if (followersFirst)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            followers.step (sc.level[i]);
-            followers.storeStates (sc.states + 2 * i);
-        }
-    }
 
     {
         const auto amount = stereoizeAmount;
@@ -403,7 +410,8 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
         }
     }
 
-    addNoise (n);
+    if (followersWithNoise)
+        followers = addNoise (n, followers);
 
     for (int i = 0; i < n; ++i)
     {
@@ -437,7 +445,7 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
         sc.s[i] = (sc.l[i] - sc.r[i]) / sqrt2;
     }
 
-    if (followersFirst)
+    if (followersWithNoise)
     {
         for (int i = 0; i < n; ++i)
         {
@@ -473,28 +481,11 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
     }
 }
 
-void VELKAudioProcessor::addNoise (int n) noexcept
+// The followers go in and come back by value: a local whose address escaped would have to be kept in
+// memory across the meter queues' fences, which puts a store and a load on the followers' recursion.
+VELKAudioProcessor::Followers VELKAudioProcessor::addNoise (int n, Followers followers) noexcept
 {
     auto& sc = scratch;
-
-    // A path that is on but bypassed adds nothing and draws nothing; it is still switched off by silence.
-    for (auto [on, bypassed, lane] : { std::tuple<bool*, bool, int> { &noiseMidOn, bypassNoiseMid, 0 },
-                                       std::tuple<bool*, bool, int> { &noiseSideOn, bypassNoiseSide, 1 } })
-    {
-        if (*on && bypassed)
-            for (int i = 0; i < n; ++i)
-                if (isSilentLevel (std::sqrt (sc.states[2 * i + lane])))
-                {
-                    *on = false;
-                    break;
-                }
-    }
-
-    auto midActive = noiseMidOn && ! bypassNoiseMid;
-    auto sideActive = noiseSideOn && ! bypassNoiseSide;
-
-    if (! midActive && ! sideActive)
-        return;
 
     if (noiseMidDb != cache.noiseMidDb)
     {
@@ -518,76 +509,50 @@ void VELKAudioProcessor::addNoise (int n) noexcept
     const auto gMidLow = midLowCut.coeffs[1], gMidHigh = midHighCut.coeffs[1];
     const auto gSideLow = sideLowCut.coeffs[1], gSideHigh = sideHighCut.coeffs[1];
 
-    // The followers' levels (the square roots of their states, both paths at once), and the sample at
-    // which each path goes silent: from there on it stays off for the rest of the block.
-   #if VELK_FOLLOWERS_SSE2
-    // The scratch rows hold whole groups of four, so the last group may run past n.
-    for (int i = 0; i < 2 * n; i += 4)
-        _mm_store_ps (sc.levels + i, _mm_sqrt_ps (_mm_load_ps (sc.states + i)));
-   #else
-    for (int i = 0; i < 2 * n; ++i)
-        sc.levels[i] = std::sqrt (sc.states[i]);
-   #endif
+    // A path that is on but bypassed adds nothing and draws nothing; it is still switched off by silence.
+    auto midOn = noiseMidOn, sideOn = noiseSideOn;
+    const auto midAdds = ! bypassNoiseMid, sideAdds = ! bypassNoiseSide;
 
-    const auto untilSilent = [n, &sc] (int lane)
+    for (int i = 0; i < n; ++i)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto level = sc.levels[2 * i + lane];
+        followers.step (sc.level[i]);
 
-            if (level < 1.585e-05f && isSilentLevel (level))
-                return i;
+        float midLevel, sideLevel;
+        followers.levels (midLevel, sideLevel);
+
+        // Silence switches a path off for the rest of the block, also if the level rises again.
+        if (midOn && midLevel < 1.585e-05f && isSilentLevel (midLevel))
+            midOn = false;
+
+        if (sideOn && sideLevel < 1.585e-05f && isSilentLevel (sideLevel))
+            sideOn = false;
+
+        // The mid path draws its number before the side path.
+        if (midOn && midAdds)
+        {
+            const auto amp = midLevel * midGain;
+            const auto u = nextRandomFloat (seed);
+            const auto noise = u * amp - amp * 0.5f;
+            sc.m[i] = sc.m[i] + lowPass1 (highPass1 (noise, midLow, gMidLow), midHigh, gMidHigh);
         }
 
-        return n;
-    };
-
-    const auto midEnd = midActive ? untilSilent (0) : 0;
-    const auto sideEnd = sideActive ? untilSilent (1) : 0;
-
-    if (midActive && midEnd < n)
-        noiseMidOn = false;
-
-    if (sideActive && sideEnd < n)
-        noiseSideOn = false;
-
-    const auto midNoise = [&] (int i)
-    {
-        const auto amp = sc.levels[2 * i] * midGain;
-        const auto u = nextRandomFloat (seed);
-        const auto noise = u * amp - amp * 0.5f;
-        sc.m[i] = sc.m[i] + lowPass1 (highPass1 (noise, midLow, gMidLow), midHigh, gMidHigh);
-    };
-
-    const auto sideNoise = [&] (int i)
-    {
-        const auto amp = sc.levels[2 * i + 1] * sideGainOfNoise;
-        const auto u = nextRandomFloat (seed);
-        const auto noise = u * amp - amp * 0.5f;
-        sc.s[i] = sc.s[i] + lowPass1 (highPass1 (noise, sideLow, gSideLow), sideHigh, gSideHigh);
-    };
-
-    // While both paths are on, the mid path draws its number first; then whichever is left runs alone.
-    const auto both = juce::jmin (midEnd, sideEnd);
-    int i = 0;
-
-    for (; i < both; ++i)
-    {
-        midNoise (i);
-        sideNoise (i);
+        if (sideOn && sideAdds)
+        {
+            const auto amp = sideLevel * sideGainOfNoise;
+            const auto u = nextRandomFloat (seed);
+            const auto noise = u * amp - amp * 0.5f;
+            sc.s[i] = sc.s[i] + lowPass1 (highPass1 (noise, sideLow, gSideLow), sideHigh, gSideHigh);
+        }
     }
 
-    for (; i < midEnd; ++i)
-        midNoise (i);
-
-    for (; i < sideEnd; ++i)
-        sideNoise (i);
-
+    noiseMidOn = midOn;
+    noiseSideOn = sideOn;
     random.setSeed (seed);
     midLowCut.state[0][0] = midLow;
     midHighCut.state[0][0] = midHigh;
     sideLowCut.state[0][0] = sideLow;
     sideHighCut.state[0][0] = sideHigh;
+    return followers;
 }
 
 double VELKAudioProcessor::getTailLengthSeconds() const { return 0.0; }

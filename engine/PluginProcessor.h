@@ -101,7 +101,8 @@ public:
 private:
     void prepareChain (double hostRate);
     void processChunk (float* left, float* right, int numSamples, bool mono) noexcept;
-    void addNoise (int numSamples) noexcept;
+    struct Followers;
+    Followers addNoise (int numSamples, Followers followers) noexcept;
 
     /** Raw parameter values, looked up once at construction. */
     struct RawParameters
@@ -131,15 +132,16 @@ private:
 
     /** Working memory of one chunk of a block; sized once, so processBlock never allocates. */
     static constexpr int chunkSize = 256;
+    // Each row is padded by one cache line, so that no two rows start a multiple of 4 KB apart: a store to
+    // one row and a load from another at the same index would otherwise look alike to the processor.
+    static constexpr int rowSize = chunkSize + 16;
     struct alignas (64) Scratch
     {
-        float inL[chunkSize], inR[chunkSize];
-        float level[chunkSize], mid0[chunkSize], delayed[chunkSize];
-        /** Follower states and levels, interleaved: [2i] mid, [2i + 1] side. */
-        float states[2 * chunkSize], levels[2 * chunkSize];
-        float m[chunkSize], s[chunkSize];
-        float l[chunkSize], r[chunkSize];
-        float lowL[chunkSize], highL[chunkSize], lowR[chunkSize], highR[chunkSize];
+        float inL[rowSize], inR[rowSize];
+        float level[rowSize], mid0[rowSize], delayed[rowSize];
+        float m[rowSize], s[rowSize];
+        float l[rowSize], r[rowSize];
+        float lowL[rowSize], highL[rowSize], lowR[rowSize], highR[rowSize];
     };
     Scratch scratch {};
 
