@@ -56,6 +56,7 @@ namespace
         return lp + hp * G;
     }
 
+   #if ! VELK_FOLLOWERS_SSE2
     inline float flushed (float x) noexcept
     {
         if (x != 0.0f && std::abs (x) < smallestNormal)
@@ -63,6 +64,7 @@ namespace
 
         return x;
     }
+   #endif
 }
 
 //==============================================================================
