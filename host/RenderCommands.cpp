@@ -1,5 +1,401 @@
 #include "host/Commands.h"
+#include "host/HeadlessHost.h"
+#include "host/RenderReport.h"
 
-void addRenderCommands (juce::ConsoleApplication&)
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <iostream>
+#include <unistd.h>
+
+namespace
 {
+[[noreturn]] void fail (const juce::String& message)
+{
+    juce::ConsoleApplication::fail ("render: " + message, 2);
+    std::abort(); // fail() always throws
+}
+
+//==============================================================================
+/** Where the frames come from: an audio file or the built-in demo mix. */
+struct Source
+{
+    virtual ~Source() = default;
+    virtual void read (juce::AudioBuffer<float>& destination, juce::int64 start, int numSamples) = 0;
+
+    juce::String name;
+    double sampleRate = 48000.0;
+    int numChannels = 2;
+    juce::int64 length = 0;
+};
+
+struct FileSource : Source
+{
+    explicit FileSource (const juce::File& file)
+    {
+        if (! file.existsAsFile())
+            fail ("no such file: " + file.getFullPathName());
+
+        formats.registerBasicFormats();
+        reader.reset (formats.createReaderFor (file));
+
+        if (reader == nullptr)
+            fail ("cannot read " + file.getFullPathName() + " (not a WAV, AIFF or FLAC file, or damaged)");
+
+        if (reader->numChannels < 1 || reader->numChannels > 2)
+            fail (file.getFileName() + " has " + juce::String (reader->numChannels) + " channels; only mono and stereo are supported");
+
+        if (reader->sampleRate <= 0.0)
+            fail (file.getFileName() + " has no valid sample rate");
+
+        name = file.getFullPathName();
+        sampleRate = reader->sampleRate;
+        numChannels = (int) reader->numChannels;
+        length = reader->lengthInSamples;
+    }
+
+    void read (juce::AudioBuffer<float>& destination, juce::int64 start, int numSamples) override
+    {
+        if (! reader->read (&destination, 0, numSamples, start, true, true))
+            fail ("reading " + name + " failed");
+    }
+
+    juce::AudioFormatManager formats;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+};
+
+/** A few seconds of a narrow stereo mix: a mono bass, a softly detuned chord and off-centre hats. */
+struct DemoSource : Source
+{
+    DemoSource()
+    {
+        name = "built-in demo mix";
+        sampleRate = 48000.0;
+        numChannels = 2;
+        length = (juce::int64) (6.0 * sampleRate);
+        mix.setSize (2, (int) length);
+
+        juce::Random rng (2024);
+        const auto twoPi = juce::MathConstants<double>::twoPi;
+        const double chord[] = { 220.0, 261.63, 329.63, 440.0 };
+        const auto beat = 0.5 * sampleRate; // 120 beats per minute
+
+        for (int i = 0; i < (int) length; ++i)
+        {
+            const auto t = i / sampleRate;
+            const auto inBeat = std::fmod ((double) i, beat) / sampleRate;
+
+            const auto bass = 0.35 * std::sin (twoPi * 55.0 * t) * std::exp (-inBeat * 6.0);
+
+            double left = 0.0, right = 0.0;
+
+            for (const auto f : chord)
+                for (int h = 1; h <= 4; ++h)
+                {
+                    left += 0.03 / h * std::sin (twoPi * f * h * t);
+                    right += 0.03 / h * std::sin (twoPi * f * h * t + 0.2);
+                }
+
+            const auto inEighth = std::fmod ((double) i, beat / 2.0) / sampleRate;
+            const auto hat = 0.08 * (rng.nextDouble() * 2.0 - 1.0) * std::exp (-inEighth * 60.0);
+
+            mix.setSample (0, i, (float) (bass + left + 0.9 * hat));
+            mix.setSample (1, i, (float) (bass + right + 1.1 * hat));
+        }
+    }
+
+    void read (juce::AudioBuffer<float>& destination, juce::int64 start, int numSamples) override
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            destination.copyFrom (ch, 0, mix, ch, (int) start, numSamples);
+    }
+
+    juce::AudioBuffer<float> mix;
+};
+
+// The setting the demo is heard with: wider, a little spread, air on the side, the bass in mono.
+const char* const demoSetting[] = { "width=+6 dB", "widthAutoGain=On", "stereoize=25%", "noiseSideAmt=-24 dB",
+                                    "noiseSideLowCut=2k", "noiseSideHighCut=12k", "bassMono=On" };
+
+//==============================================================================
+struct Assignment
+{
+    juce::String id, value;
+    bool typed; // text read by the parameter, or a stored value from 0 to 1
+};
+
+Assignment parseAssignment (const juce::String& text, bool typed)
+{
+    const auto id = text.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto value = text.fromFirstOccurrenceOf ("=", false, false).trim();
+
+    if (! text.contains ("=") || id.isEmpty())
+        fail ("expected <parameter>=<value>, got \"" + text + "\"");
+
+    return { id, value, typed };
+}
+
+bool startsWithNumber (const juce::String& text)
+{
+    auto t = text.trimStart();
+
+    if (t.startsWithChar ('+') || t.startsWithChar ('-'))
+        t = t.substring (1).trimStart();
+
+    if (t.startsWithChar ('.'))
+        t = t.substring (1);
+
+    return t.isNotEmpty() && juce::CharacterFunctions::isDigit (t[0]);
+}
+
+/** The stored value for an assignment, or a failure naming what is wrong. */
+float storedValueFor (juce::RangedAudioParameter& parameter, const Assignment& a)
+{
+    if (! a.typed)
+    {
+        auto text = a.value.getCharPointer();
+        const auto number = juce::CharacterFunctions::readDoubleValue (text);
+
+        if (! startsWithNumber (a.value) || ! text.isEmpty() || ! std::isfinite (number))
+            fail ("not a number: " + a.id + "=" + a.value);
+
+        if (number < 0.0 || number > 1.0)
+            fail ("stored values run from 0 to 1: " + a.id + "=" + a.value);
+
+        return (float) number;
+    }
+
+    if (parameter.isBoolean())
+    {
+        const auto word = a.value.toLowerCase();
+
+        if (word == "on" || word == "true" || word == "yes" || word == "1")
+            return 1.0f;
+
+        if (word == "off" || word == "false" || word == "no" || word == "0")
+            return 0.0f;
+
+        fail ("not a switch value (On or Off): " + a.id + "=" + a.value);
+    }
+
+    // A typed value needs a number, except the words the parameter itself shows at its ends ("-inf").
+    const auto endWord = a.value.equalsIgnoreCase (parameter.getText (0.0f, 64).trim())
+                         || a.value.equalsIgnoreCase (parameter.getText (1.0f, 64).trim());
+
+    if (! endWord && ! startsWithNumber (a.value))
+        fail ("not a number: " + a.id + "=" + a.value);
+
+    return parameter.getValueForText (a.value);
+}
+
+//==============================================================================
+struct RenderOptions
+{
+    juce::File input, output;
+    bool demo = true;
+    juce::Array<Assignment> assignments;
+    int blockSize = 512;
+    bool varyingBlocks = false;
+    int bitDepth = 32;
+};
+
+RenderOptions parseOptions (const juce::ArgumentList& args)
+{
+    RenderOptions options;
+
+    const auto valueOf = [&args] (int& i, const juce::String& option) -> juce::String
+    {
+        const auto& arg = args.arguments.getReference (i);
+
+        if (arg.text.startsWith (option + "="))
+            return arg.text.fromFirstOccurrenceOf ("=", false, false);
+
+        if (i + 1 >= args.size())
+            fail ("expected a value after " + option);
+
+        return args.arguments.getReference (++i).text;
+    };
+
+    const auto is = [] (const juce::String& text, const char* option) { return text == option || text.startsWith (juce::String (option) + "="); };
+
+    for (int i = 1; i < args.size(); ++i)
+    {
+        const auto text = args.arguments.getReference (i).text;
+
+        if (is (text, "--set"))
+            options.assignments.add (parseAssignment (valueOf (i, "--set"), true));
+        else if (is (text, "--set-value"))
+            options.assignments.add (parseAssignment (valueOf (i, "--set-value"), false));
+        else if (is (text, "--output") || text == "-o")
+            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (valueOf (i, text == "-o" ? "-o" : "--output").unquoted());
+        else if (is (text, "--block"))
+        {
+            const auto value = valueOf (i, "--block");
+
+            if (value == "vary")
+                options.varyingBlocks = true;
+            else if (value.containsOnly ("0123456789") && value.getIntValue() >= 1 && value.length() <= 7)
+                options.blockSize = value.getIntValue();
+            else
+                fail ("the block size must be a whole number from 1 up, or \"vary\": " + value);
+        }
+        else if (is (text, "--bits"))
+        {
+            const auto value = valueOf (i, "--bits");
+
+            if (value != "16" && value != "24" && value != "32")
+                fail ("the bit depth must be 16, 24 or 32 (float): " + value);
+
+            options.bitDepth = value.getIntValue();
+        }
+        else if (text.startsWith ("-"))
+            fail ("unknown option " + text);
+        else if (options.demo)
+        {
+            options.demo = false;
+            options.input = juce::File::getCurrentWorkingDirectory().getChildFile (text.unquoted());
+        }
+        else
+            fail ("only one input file can be rendered at a time");
+    }
+
+    if (options.output == juce::File())
+        options.output = options.demo ? juce::File::getCurrentWorkingDirectory().getChildFile ("velk-demo.wav")
+                                      : options.input.getSiblingFile (options.input.getFileNameWithoutExtension() + "-velk.wav");
+
+    return options;
+}
+
+//==============================================================================
+/** Progress on the terminal for renders that take a while; nothing when stderr is not a terminal. */
+class Progress
+{
+public:
+    void update (double fraction)
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        if (! isatty (STDERR_FILENO) || now - started < 500.0 || now - lastShown < 100.0)
+            return;
+
+        lastShown = now;
+        shown = true;
+        std::cerr << "\rrendering " << juce::roundToInt (fraction * 100.0) << "%   " << std::flush;
+    }
+
+    ~Progress()
+    {
+        if (shown)
+            std::cerr << "\r                \r" << std::flush;
+    }
+
+private:
+    double started = juce::Time::getMillisecondCounterHiRes(), lastShown = 0.0;
+    bool shown = false;
+};
+
+void render (const juce::ArgumentList& args)
+{
+    const auto options = parseOptions (args);
+
+    std::unique_ptr<Source> source;
+
+    if (options.demo)
+        source = std::make_unique<DemoSource>();
+    else
+        source = std::make_unique<FileSource> (options.input);
+
+    HeadlessHost host (source->numChannels);
+
+    juce::Array<Assignment> assignments;
+
+    if (options.demo)
+        for (const auto* text : demoSetting)
+            assignments.add (parseAssignment (text, true));
+
+    assignments.addArray (options.assignments);
+
+    for (const auto& a : assignments)
+    {
+        auto* parameter = host.findParameter (a.id);
+
+        if (parameter == nullptr)
+            fail ("unknown parameter: " + a.id);
+
+        host.setParameter (*parameter, storedValueFor (*parameter, a));
+    }
+
+    // Written next to the target and moved into place only when complete.
+    juce::TemporaryFile temporary (options.output);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+
+    {
+        auto stream = temporary.getFile().createOutputStream();
+
+        if (stream == nullptr)
+            fail ("cannot write " + options.output.getFullPathName());
+
+        writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), source->sampleRate, (unsigned int) source->numChannels,
+                                                              options.bitDepth, {}, 0));
+
+        if (writer == nullptr)
+            fail ("cannot write a " + juce::String (options.bitDepth) + "-bit WAV file at " + juce::String (source->sampleRate) + " Hz");
+
+        stream.release(); // the writer owns it now
+    }
+
+    host.prepare (source->sampleRate);
+
+    SignalStats inputStats, outputStats;
+    juce::Random blockSizes (1);
+    Progress progress;
+    const auto largest = options.varyingBlocks ? 3000 : options.blockSize;
+    juce::AudioBuffer<float> buffer (source->numChannels, largest);
+
+    for (juce::int64 position = 0; position < source->length;)
+    {
+        auto n = options.varyingBlocks ? 1 + blockSizes.nextInt (largest) : options.blockSize;
+        n = (int) juce::jmin ((juce::int64) n, source->length - position);
+
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), source->numChannels, n);
+        source->read (block, position, n);
+        inputStats.add (block, n);
+
+        host.process (block);
+
+        outputStats.add (block, n);
+
+        if (! writer->writeFromAudioSampleBuffer (block, 0, n))
+            fail ("writing " + options.output.getFullPathName() + " failed");
+
+        position += n;
+        progress.update ((double) position / (double) source->length);
+    }
+
+    writer.reset();
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        fail ("cannot move the result to " + options.output.getFullPathName());
+
+    std::cout << "rendered " << source->name << " (" << source->numChannels << (source->numChannels == 1 ? " channel, " : " channels, ")
+              << source->sampleRate << " Hz, " << juce::String ((double) source->length / source->sampleRate, 2) << " s)\n"
+              << "wrote " << options.output.getFullPathName() << " ("
+              << (options.bitDepth == 32 ? juce::String ("32-bit float") : juce::String (options.bitDepth) + "-bit") << " WAV)\n"
+              << describeRender (inputStats, outputStats) << std::flush;
+}
+} // namespace
+
+void addRenderCommands (juce::ConsoleApplication& app)
+{
+    app.addCommand ({ "render",
+                      "render [input] [--output=<file>] [--set <id>=<text>]... [--set-value <id>=<0..1>]... [--block=<n>|vary] [--bits=16|24|32]",
+                      "Renders an audio file (or the built-in demo) through the plug-in and writes a WAV file.",
+                      "Reads a mono or stereo WAV, AIFF or FLAC file, runs it through the plug-in in host-sized blocks\n"
+                      "(512 by default; \"vary\" changes the size from block to block) and writes the result at the input's\n"
+                      "sample rate as a 32-bit float WAV (or 16 or 24 bits). Without an input it renders a built-in demo\n"
+                      "mix with a demo setting to velk-demo.wav. Parameters are set by ID, either as typed text read by\n"
+                      "the parameter (--set width=+6dB, --set noiseMidLowCut=1.5k, --set bassMono=On) or as a stored value\n"
+                      "(--set-value width=0.75). The default output is <input>-velk.wav beside the input.\n"
+                      "Prints peak and RMS per channel, mid and side levels and the left/right correlation.",
+                      render });
 }

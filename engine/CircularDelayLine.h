@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+/** Fixed delay in whole samples over a power-of-two ring, so the wrap is one AND. */
+class CircularDelayLine
+{
+public:
+    /** Sizes the ring for a delay of `delay` samples (the smallest power of two above it) and clears it. */
+    void prepare (int delay);
+
+    /** Writes the next sample. */
+    inline void push (float x) noexcept
+    {
+        buffer[(std::size_t) writeIndex] = x;
+        writeIndex = (writeIndex + 1) & mask;
+    }
+
+    /** The sample pushed delaySamples pushes before the last one (0 gives the last pushed sample). */
+    inline float read() const noexcept
+    {
+        return buffer[(std::size_t) ((writeIndex - delaySamples - 1) & mask)];
+    }
+
+    std::vector<float> buffer;
+    int writeIndex = 0;
+    /** Number of slots, a power of two. */
+    int size = 1024;
+    int mask = 1023;
+    int delaySamples = 0;
+};

@@ -1,0 +1,72 @@
+#include "engine/CircularDelayLine.h"
+
+#include <gtest/gtest.h>
+
+TEST (CircularDelayLine, RingIsTheSmallestPowerOfTwoAboveTheDelay)
+{
+    struct Case { int delay; int size; };
+    const Case cases[] = { { 189, 256 }, { 206, 256 }, { 412, 512 }, { 0, 1 }, { 1, 2 }, { 2, 4 }, { 1000, 1024 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.delay);
+        CircularDelayLine line;
+        line.prepare (c.delay);
+
+        EXPECT_EQ (line.size, c.size);
+        EXPECT_EQ (line.mask, c.size - 1);
+        EXPECT_EQ (line.buffer, std::vector<float> ((size_t) c.size, 0.0f));
+        EXPECT_EQ (line.writeIndex, 0);
+        EXPECT_EQ (line.delaySamples, c.delay);
+    }
+}
+
+TEST (CircularDelayLine, ReadReturnsTheValuePushedDelayPushesEarlier)
+{
+    for (const int delay : { 189, 206, 412, 0, 1, 3 })
+    {
+        SCOPED_TRACE (delay);
+        CircularDelayLine line;
+        line.prepare (delay);
+
+        // Several trips round the ring; zeros until the first value comes out.
+        for (int i = 1; i <= 3 * line.size + 7; ++i)
+        {
+            line.push ((float) i);
+            const auto expected = i > delay ? (float) (i - delay) : 0.0f;
+            ASSERT_EQ (line.read(), expected) << "push " << i;
+        }
+    }
+}
+
+TEST (CircularDelayLine, PrepareClearsTheRing)
+{
+    CircularDelayLine line;
+    line.prepare (189);
+
+    for (int i = 0; i < 300; ++i)
+        line.push (1.0f);
+
+    line.prepare (189);
+    EXPECT_EQ (line.writeIndex, 0);
+
+    for (int i = 0; i < 189; ++i)
+    {
+        line.push (2.0f);
+        ASSERT_EQ (line.read(), 0.0f) << "push " << i;
+    }
+
+    line.push (2.0f);
+    EXPECT_EQ (line.read(), 2.0f);
+}
+
+TEST (CircularDelayLine, NegativeDelayIsTreatedAsNone)
+{
+    CircularDelayLine line;
+    line.prepare (-5);
+    EXPECT_EQ (line.size, 1);
+    EXPECT_EQ (line.delaySamples, 0);
+
+    line.push (0.5f);
+    EXPECT_EQ (line.read(), 0.5f);
+}

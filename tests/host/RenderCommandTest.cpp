@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace
+{
+struct HostRun
+{
+    int exitCode;
+    juce::String output;
+};
+
+HostRun runHost (const juce::StringArray& arguments)
+{
+    juce::StringArray command { VELK_HOST_BINARY };
+    command.addArray (arguments);
+
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return { -1, "could not start " VELK_HOST_BINARY };
+
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    return { (int) process.getExitCode(), output };
+}
+
+struct WavFile
+{
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 0.0;
+    int bitsPerSample = 0;
+    bool isFloat = false;
+};
+
+WavFile readWav (const juce::File& file)
+{
+    WavFile result;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr)
+        return result;
+
+    result.sampleRate = reader->sampleRate;
+    result.bitsPerSample = (int) reader->bitsPerSample;
+    result.isFloat = reader->usesFloatingPointData;
+    result.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&result.audio, 0, (int) reader->lengthInSamples, 0, true, true);
+    return result;
+}
+
+/** Writes WAV, AIFF or FLAC, by the file's extension. */
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate, int bits)
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    ASSERT_NE (stream, nullptr);
+
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::AudioFormat* format = &wav;
+
+    if (file.hasFileExtension ("aiff"))
+        format = &aiff;
+    else if (file.hasFileExtension ("flac"))
+        format = &flac;
+
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format->createWriterFor (stream.get(), rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+/** A stereo (or mono, or wider) music-like signal: two tones, noise, a stretch of silence. */
+juce::AudioBuffer<float> makeSignal (int channels, int numSamples, double rate)
+{
+    juce::AudioBuffer<float> audio (channels, numSamples);
+    juce::Random rng (3);
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const auto t = (float) (i / rate);
+            const auto silent = i > numSamples / 2 && i < numSamples / 2 + 2000;
+            audio.setSample (ch, i, silent ? 0.0f : 0.3f * std::sin (6.2831853f * (200.0f + 70.0f * (float) ch) * t) + 0.05f * (rng.nextFloat() - 0.5f));
+        }
+
+    return audio;
+}
+
+void expectSameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    ASSERT_EQ (a.getNumChannels(), b.getNumChannels());
+    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
+}
+
+class RenderCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getChildFile ("velk-render-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        ASSERT_TRUE (folder.createDirectory());
+        stereo = folder.getChildFile ("stereo.wav");
+        writeWav (stereo, makeSignal (2, 30000, 44100.0), 44100.0, 32);
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
+
+    juce::File folder, stereo;
+};
+
+TEST_F (RenderCommand, WritesAFloatWavAtTheInputRateWithTheInputLength)
+{
+    struct Row
+    {
+        const char* inputName;
+        int inputBits;
+        juce::StringArray extra;
+        int outputBits;
+        bool isFloat;
+    };
+
+    const Row rows[] = { { "in.wav", 16, {}, 32, true },
+                         { "in.wav", 32, { "--bits=24" }, 24, false },
+                         { "in.wav", 24, { "--bits", "16" }, 16, false },
+                         { "in.aiff", 24, {}, 32, true },
+                         { "in.flac", 16, {}, 32, true } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (testing::Message() << row.inputName << " " << row.inputBits);
+        const auto input = folder.getChildFile (row.inputName);
+        writeWav (input, makeSignal (2, 5000, 88200.0), 88200.0, row.inputBits);
+
+        juce::StringArray args { "render", input.getFullPathName(), "--output=" + path ("out.wav") };
+        args.addArray (row.extra);
+        const auto run = runHost (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto out = readWav (folder.getChildFile ("out.wav"));
+        EXPECT_EQ (out.sampleRate, 88200.0);
+        EXPECT_EQ (out.bitsPerSample, row.outputBits);
+        EXPECT_EQ (out.isFloat, row.isFloat);
+        EXPECT_EQ (out.audio.getNumChannels(), 2);
+        EXPECT_EQ (out.audio.getNumSamples(), 5000);
+    }
+}
+
+TEST_F (RenderCommand, ZeroWidthGivesIdenticalChannels)
+{
+    for (const auto* setting : { "--set=width=0%", "--set-value=width=0" })
+    {
+        SCOPED_TRACE (setting);
+        const auto run = runHost ({ "render", stereo.getFullPathName(), "-o", path ("narrow.wav"), setting });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto out = readWav (folder.getChildFile ("narrow.wav"));
+        ASSERT_EQ (out.audio.getNumChannels(), 2);
+
+        for (int i = 0; i < out.audio.getNumSamples(); ++i)
+            ASSERT_NEAR (out.audio.getSample (0, i), out.audio.getSample (1, i), 1.0e-7f) << i;
+
+        EXPECT_TRUE (run.output.contains ("correlation 1.000")) << run.output;
+    }
+}
+
+TEST_F (RenderCommand, BypassAllWritesTheInputUnchanged)
+{
+    const auto mono = folder.getChildFile ("mono.wav");
+    writeWav (mono, makeSignal (1, 12345, 48000.0), 48000.0, 32);
+
+    for (const auto& input : { stereo, mono })
+    {
+        SCOPED_TRACE (input.getFileName());
+        const auto run = runHost ({ "render", input.getFullPathName(), "-o", path ("same.wav"), "--set", "bypassAll=On", "--set", "width=+20 dB" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        expectSameAudio (readWav (folder.getChildFile ("same.wav")).audio, readWav (input).audio);
+    }
+}
+
+TEST_F (RenderCommand, TypedTextAndStoredValueSetTheSameParameterValue)
+{
+    struct Row
+    {
+        const char* typed;
+        const char* stored;
+    };
+
+    const Row rows[] = { { "width=+6 dB", "width=0.65" },
+                         { "stereoize=100%", "stereoize=1" },
+                         { "bassMono=On", "bassMono=1" },
+                         { "width=25%", "width=0.125" } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.typed);
+        ASSERT_EQ (runHost ({ "render", stereo.getFullPathName(), "-o", path ("typed.wav"), "--set", row.typed }).exitCode, 0);
+        ASSERT_EQ (runHost ({ "render", stereo.getFullPathName(), "-o", path ("stored.wav"), "--set-value", row.stored }).exitCode, 0);
+        expectSameAudio (readWav (folder.getChildFile ("typed.wav")).audio, readWav (folder.getChildFile ("stored.wav")).audio);
+    }
+}
+
+// Host block sizes change nothing while the host does not re-prepare; "vary" re-prepares once a block
+// larger than 1024 arrives, which clears the memories, so it is compared on a setting without memory.
+TEST_F (RenderCommand, HostBlockSizeDoesNotChangeTheResult)
+{
+    struct Row
+    {
+        juce::StringArray settings;
+        juce::StringArray blockSizes;
+    };
+
+    const Row rows[] = {
+        { { "--set", "stereoize=100%", "--set", "bassMono=On", "--set", "width=+3 dB" }, { "1", "16", "4096" } },
+        { { "--set", "width=60%", "--set", "widthAutoGain=On" }, { "1", "vary" } },
+    };
+
+    for (const auto& row : rows)
+    {
+        juce::StringArray args { "render", stereo.getFullPathName(), "-o", path ("reference.wav") };
+        args.addArray (row.settings);
+        ASSERT_EQ (runHost (args).exitCode, 0);
+        const auto reference = readWav (folder.getChildFile ("reference.wav"));
+
+        for (const auto& size : row.blockSizes)
+        {
+            SCOPED_TRACE (size);
+            auto withBlock = args;
+            withBlock.set (3, path ("blocks.wav"));
+            withBlock.add ("--block=" + size);
+            ASSERT_EQ (runHost (withBlock).exitCode, 0);
+            expectSameAudio (readWav (folder.getChildFile ("blocks.wav")).audio, reference.audio);
+        }
+    }
+}
+
+TEST_F (RenderCommand, WithoutInputRendersTheDemoAndReportsLevels)
+{
+    const auto run = runHost ({ "render", "--output", path ("demo.wav") });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto out = readWav (folder.getChildFile ("demo.wav"));
+    EXPECT_EQ (out.audio.getNumChannels(), 2);
+    EXPECT_GE (out.audio.getNumSamples(), 2 * 48000);
+    EXPECT_GT (out.audio.getMagnitude (0, out.audio.getNumSamples()), 0.01f);
+
+    for (const auto* expected : { "input   L", "input   R", "output  L", "output  R", "peak", "RMS", "mid RMS", "side RMS", "correlation" })
+        EXPECT_TRUE (run.output.contains (expected)) << expected << "\n" << run.output;
+}
+
+TEST_F (RenderCommand, BadInputFailsWithOneLineAndLeavesNoFile)
+{
+    folder.getChildFile ("text.wav").replaceWithText ("this is not audio");
+    writeWav (folder.getChildFile ("surround.wav"), makeSignal (3, 1000, 48000.0), 48000.0, 16);
+
+    struct Row
+    {
+        juce::StringArray args;
+        const char* message;
+    };
+
+    const auto input = stereo.getFullPathName();
+    const Row rows[] = {
+        { { path ("missing.wav") }, "no such file" },
+        { { path ("text.wav") }, "cannot read" },
+        { { path ("surround.wav") }, "3 channels" },
+        { { input, "--set", "loudness=3" }, "unknown parameter: loudness" },
+        { { input, "--set-value", "nothing=0.5" }, "unknown parameter: nothing" },
+        { { input, "--set", "width=wide" }, "not a number" },
+        { { input, "--set", "noiseMidLowCut=" }, "not a number" },
+        { { input, "--set-value", "stereoize=half" }, "not a number" },
+        { { input, "--set-value", "stereoize=1.5" }, "from 0 to 1" },
+        { { input, "--set", "bassMono=maybe" }, "not a switch value" },
+        { { input, "--set", "width" }, "expected <parameter>=<value>" },
+        { { input, "--block=0" }, "block size" },
+        { { input, "--bits=12" }, "bit depth" },
+        { { input, "--loud" }, "unknown option" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.message);
+        juce::StringArray args { "render", "-o", path ("never.wav") };
+        args.addArray (row.args);
+        const auto run = runHost (args);
+
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.output.contains (row.message)) << run.output;
+        EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
+        EXPECT_FALSE (folder.getChildFile ("never.wav").exists());
+    }
+
+    // Only the files written above remain: no temporary or partial file was left behind.
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+}
+} // namespace
