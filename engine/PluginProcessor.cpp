@@ -1,6 +1,7 @@
 #include "engine/PluginProcessor.h"
 
 #include "engine/ParamTypes.h"
+#include "engine/StateBlock.h"
 #include "engine/WidthParam.h"
 
 
@@ -47,12 +48,66 @@ void VELKAudioProcessor::setCurrentProgram (int) {}
 const juce::String VELKAudioProcessor::getProgramName (int) { return {}; }
 void VELKAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void VELKAudioProcessor::getStateInformation (juce::MemoryBlock&)
+void VELKAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // copyState flushes the values and copies the tree under the state's lock; the XML work is outside it.
+    const auto state = parameters.copyState();
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
 }
 
-void VELKAudioProcessor::setStateInformation (const void*, int)
+void VELKAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const auto reading = StateBlock::read (data, sizeInBytes);
+
+    if (reading.xml == nullptr)
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*reading.xml);
+    juce::StringArray present;
+
+    // Each parameter's element gets a usable value before the state takes the tree, so the next
+    // block holds an "id" and a "value" for every parameter. A value that is no number ("nan"
+    // would otherwise pass the state's limiting and reach the audio) counts as missing, and
+    // values outside the range are limited here, as the state would do after asserting on them.
+    for (auto child : tree)
+    {
+        auto* parameter = parameters.getParameter (child.getProperty ("id").toString());
+
+        if (parameter == nullptr)
+            continue;
+
+        present.addIfNotAlreadyThere (parameter->paramID);
+        const auto& range = parameter->getNormalisableRange();
+        const auto value = child.hasProperty ("value") ? (float) (double) child.getProperty ("value")
+                                                       : std::numeric_limits<float>::quiet_NaN();
+
+        if (std::isnan (value))
+            child.setProperty ("value", range.convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        else if (value < range.start || value > range.end)
+            child.setProperty ("value", juce::jlimit (range.start, range.end, value), nullptr);
+    }
+
+    // Missing parameters take their defaults, appended in the order the state uses.
+    juce::StringArray missing;
+
+    for (auto* p : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ! present.contains (ranged->paramID))
+            missing.add (ranged->paramID);
+
+    missing.sort (false);
+
+    for (const auto& id : missing)
+    {
+        auto* parameter = parameters.getParameter (id);
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", id, nullptr);
+        child.setProperty ("value", parameter->getNormalisableRange().convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+
+    parameters.replaceState (tree);
 }
 
 bool VELKAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

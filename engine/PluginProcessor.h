@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/ColourTheme.h"
 #include "engine/SpscBlockQueue.h"
 
 #include <atomic>
@@ -41,6 +42,11 @@ public:
 
     /** The fifteen parameters, in host order. */
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // The theme table belongs to the message thread; the window reads and writes it.
+    int currentTheme = 0;
+    std::vector<ColourTheme> themes = ColourTheme::createTable();
+    std::vector<ColourTheme>* themeTable = &themes;
 
     std::atomic<bool> isPrepared { false };
     std::atomic<float> guiSampleRate { 44100.0f };
