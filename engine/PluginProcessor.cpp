@@ -67,10 +67,12 @@ void VELKAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto tree = juce::ValueTree::fromXml (*reading.xml);
     juce::StringArray present;
 
-    // Each parameter's element gets a usable value before the state takes the tree, so the next
-    // block holds an "id" and a "value" for every parameter. A value that is no number ("nan"
-    // would otherwise pass the state's limiting and reach the audio) counts as missing, and
-    // values outside the range are limited here, as the state would do after asserting on them.
+    // Each parameter's element gets the value the parameter will really hold, before the state
+    // takes the tree: the next block then holds an "id" and a "value" for every parameter and
+    // does not depend on the values before the restore. Values outside the range are limited
+    // here (the state would assert on them in debug builds) and booleans rounded; a value that
+    // is no number ("nan" would pass the state's own limiting and reach the audio) counts as
+    // missing, so the parameter takes its default.
     for (auto child : tree)
     {
         auto* parameter = parameters.getParameter (child.getProperty ("id").toString());
@@ -80,13 +82,16 @@ void VELKAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
         present.addIfNotAlreadyThere (parameter->paramID);
         const auto& range = parameter->getNormalisableRange();
-        const auto value = child.hasProperty ("value") ? (float) (double) child.getProperty ("value")
-                                                       : std::numeric_limits<float>::quiet_NaN();
+        auto value = child.hasProperty ("value") ? (float) (double) child.getProperty ("value")
+                                                 : std::numeric_limits<float>::quiet_NaN();
 
         if (std::isnan (value))
-            child.setProperty ("value", range.convertFrom0to1 (parameter->getDefaultValue()), nullptr);
-        else if (value < range.start || value > range.end)
-            child.setProperty ("value", juce::jlimit (range.start, range.end, value), nullptr);
+            value = parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+        const auto held = parameter->convertFrom0to1 (parameter->convertTo0to1 (juce::jlimit (range.start, range.end, value)));
+
+        if (! child.hasProperty ("value") || (float) (double) child.getProperty ("value") != held)
+            child.setProperty ("value", held, nullptr);
     }
 
     // Missing parameters take their defaults, appended in the order the state uses.
@@ -103,7 +108,7 @@ void VELKAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         auto* parameter = parameters.getParameter (id);
         juce::ValueTree child ("PARAM");
         child.setProperty ("id", id, nullptr);
-        child.setProperty ("value", parameter->getNormalisableRange().convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        child.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
         tree.appendChild (child, nullptr);
     }
 

@@ -148,9 +148,14 @@ private:
         }
     }
 
+    // A name starts with a letter, '_' or ':' (what the framework's writer accepts too).
     juce::String readName()
     {
         auto start = p;
+        const auto first = *p;
+
+        if (! (((first | 0x20) >= 'a' && (first | 0x20) <= 'z') || first == '_' || first == ':'))
+            return {};
 
         while (isNameChar (*p))
             ++p;
