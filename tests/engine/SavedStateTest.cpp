@@ -169,6 +169,9 @@ TEST_F (SavedState, IgnoredBlocksChangeNothing)
     for (int i = 0; i < StateBlock::maxNesting + 1; ++i)
         deep << "<Params>";
 
+    // Deep enough to overflow the stack of the framework's recursive parser.
+    const auto farTooDeep = "<Params>" + juce::String::repeatedString ("<a>", 200000);
+
     const Case cases[] = {
         { "empty", {}, StateBlock::Verdict::tooShort },
         { "8 bytes", juce::MemoryBlock (makeBlock (valid).getData(), 8), StateBlock::Verdict::tooShort },
@@ -183,6 +186,7 @@ TEST_F (SavedState, IgnoredBlocksChangeNothing)
         { "not UTF-8", makeBlock (juce::MemoryBlock (notUtf8, sizeof (notUtf8))), StateBlock::Verdict::notUtf8 },
         { "document type", makeBlock (juce::String ("<!DOCTYPE Params [<!ENTITY w \"0.1\">]><Params><PARAM id=\"width\" value=\"&w;\"/></Params>")), StateBlock::Verdict::notXml },
         { "nested too deeply", makeBlock (deep), StateBlock::Verdict::notXml },
+        { "nested far too deeply", makeBlock (farTooDeep), StateBlock::Verdict::notXml },
     };
 
     moveEverything();
