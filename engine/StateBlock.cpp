@@ -1,5 +1,7 @@
 #include "engine/StateBlock.h"
 
+#include <set>
+
 namespace
 {
 // The framework's XML parser recurses once per element level and expands entities declared in a
@@ -207,7 +209,7 @@ private:
 
     juce::String readAttributes (bool& selfClosing)
     {
-        juce::StringArray names;
+        std::set<juce::String> names;
 
         for (;;)
         {
@@ -235,10 +237,9 @@ private:
             if (name.startsWith ("base64:"))
                 name = name.substring (7);
 
-            if (names.contains (name))
+            // The tree keeps the first of two equal names but writes the last one out.
+            if (! names.insert (name).second)
                 return "an attribute is repeated";
-
-            names.add (name);
             skipSpace();
 
             if (*p != '=')

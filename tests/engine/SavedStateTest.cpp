@@ -186,6 +186,7 @@ TEST_F (SavedState, IgnoredBlocksChangeNothing)
         { "not UTF-8", makeBlock (juce::MemoryBlock (notUtf8, sizeof (notUtf8))), StateBlock::Verdict::notUtf8 },
         { "document type", makeBlock (juce::String ("<!DOCTYPE Params [<!ENTITY w \"0.1\">]><Params><PARAM id=\"width\" value=\"&w;\"/></Params>")), StateBlock::Verdict::notXml },
         { "nested too deeply", makeBlock (deep), StateBlock::Verdict::notXml },
+        { "repeated attribute", makeBlock (paramsText ("Params", "<PARAM id=\"width\" value=\"0.1\" value=\"0.9\"/>")), StateBlock::Verdict::notXml },
         { "nested far too deeply", makeBlock (farTooDeep), StateBlock::Verdict::notXml },
     };
 
