@@ -33,6 +33,12 @@ TEST (ConcurrencyStress, RestoringWhileProcessingReadsBackEveryBlockAsSaved)
     std::atomic<int> blocksProcessed { 0 };
     std::atomic<bool> audioWentBad { false };
 
+    // What the engine reads at the start of every block, whatever its processBlock does.
+    std::vector<std::atomic<float>*> rawValues;
+
+    for (auto* p : processor.getParameters())
+        rawValues.push_back (processor.parameters.getRawParameterValue (dynamic_cast<juce::RangedAudioParameter*> (p)->paramID));
+
     std::thread audio ([&]
     {
         juce::AudioBuffer<float> buffer (2, 256);
@@ -50,6 +56,10 @@ TEST (ConcurrencyStress, RestoringWhileProcessingReadsBackEveryBlockAsSaved)
                 const juce::ScopedLock lock (processor.getCallbackLock());
                 processor.processBlock (buffer, midi);
             }
+
+            for (auto* raw : rawValues)
+                if (const auto v = raw->load(); ! (v >= 0.0f && v <= 1.0f))
+                    audioWentBad = true;
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
