@@ -44,8 +44,11 @@ public:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     // The theme table belongs to the message thread; the window reads and writes it.
+    /** Index of the current row of the theme table, 0 to 10 (the settings store it one higher). */
     int currentTheme = 0;
+    /** The eleven colour themes; the window writes only the last row, "Custom". */
     std::vector<ColourTheme> themes = ColourTheme::createTable();
+    /** Where the window reads the table; always points at `themes`. */
     std::vector<ColourTheme>* themeTable = &themes;
 
     std::atomic<bool> isPrepared { false };

@@ -271,7 +271,9 @@ TEST_F (SavedState, NextBlockKeepsTheRestoredOrderAndUnknownContentAndAppendsMis
         EXPECT_EQ ((float) child->getDoubleAttribute ("value", -1.0), parameter (appended[appended.size() - 1]).getDefaultValue());
     }
 
-    appended.sort (false);
+    auto sorted = appended;
+    sorted.sort (false);
+    EXPECT_EQ (appended, sorted);
     EXPECT_EQ (appended.size(), 13);
     EXPECT_FALSE (appended.contains ("width"));
     EXPECT_FALSE (appended.contains ("bassMono"));
