@@ -279,6 +279,30 @@ TEST_F (SavedState, NextBlockKeepsTheRestoredOrderAndUnknownContentAndAppendsMis
     EXPECT_FALSE (appended.contains ("bassMono"));
 }
 
+TEST_F (SavedState, TextTheFrameworkWritesIsAlwaysTaken)
+{
+    // Escaped and non-ASCII characters in content the processor keeps but does not use.
+    const juce::String odd = juce::CharPointer_UTF8 ("a\"b&c<d>'e\n\tf \xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e");
+    juce::XmlElement root ("Params");
+    root.setAttribute ("note", odd);
+    auto* child = root.createNewChildElement ("Window");
+    child->setAttribute ("title", odd);
+    child->createNewChildElement ("PARAM")->setAttribute ("id", "nested");
+
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (root, block);
+    EXPECT_EQ (StateBlock::read (block.getData(), (int) block.getSize()).verdict, StateBlock::Verdict::accepted)
+        << StateBlock::read (block.getData(), (int) block.getSize()).describe();
+
+    restore (block);
+    const auto xml = juce::parseXML (xmlText (save()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("note"), odd);
+    ASSERT_NE (xml->getChildByName ("Window"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("Window")->getStringAttribute ("title"), odd);
+    EXPECT_EQ (xml->getNumChildElements(), 16);
+}
+
 TEST_F (SavedState, ReadingTellsWhyABlockIsIgnored)
 {
     const auto other = makeBlock (paramsText ("Other", {}));
