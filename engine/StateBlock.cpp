@@ -4,10 +4,11 @@
 
 namespace
 {
-// The framework's XML parser recurses once per element level and expands entities declared in a
-// document type recursively, so a crafted block could exhaust the stack of the host's thread.
-// Before it runs, the text must be plain well-formed XML with a bounded depth. Every document
-// the framework writes passes; anything this rejects is reported as not XML.
+// The framework's XML parser recurses once per element level, so a deeply nested block (a few
+// hundred kilobytes) exhausts the stack of the host's thread; entities declared in a document
+// type are parsed as further elements, out of reach of any check of the text. Before it runs,
+// the text must be plain well-formed XML without a document type and with a bounded depth.
+// Every document the framework writes passes; anything this rejects is reported as not XML.
 class WellFormedCheck
 {
 public:
