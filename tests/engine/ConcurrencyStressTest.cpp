@@ -83,53 +83,64 @@ TEST (ConcurrencyStress, RestoringWhileProcessingReadsBackEveryBlockAsSaved)
         }
     });
 
-    juce::Random random (2);
-    const auto& parameters = processor.getParameters();
-    std::vector<juce::MemoryBlock> saved;
-    int mismatches = 0;
+    // The host's thread that saves and restores; this test's own thread is the message thread,
+    // where the parameter state's timer writes the values into its tree meanwhile.
+    std::atomic<int> mismatches { 0 };
 
-    for (int round = 0; round < 1000; ++round)
+    std::thread host ([&]
     {
-        for (int n = 0; n < 5; ++n)
+        juce::Random random (2);
+        const auto& parameters = processor.getParameters();
+        std::vector<juce::MemoryBlock> saved;
+    
+        for (int round = 0; round < 1000; ++round)
         {
-            auto* parameter = parameters[random.nextInt (parameters.size())];
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (random.nextFloat());
-            parameter->endChangeGesture();
-        }
+            for (int n = 0; n < 5; ++n)
+            {
+                auto* parameter = parameters[random.nextInt (parameters.size())];
+                parameter->beginChangeGesture();
+                parameter->setValueNotifyingHost (random.nextFloat());
+                parameter->endChangeGesture();
+            }
 
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        saved.push_back (block);
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            saved.push_back (block);
 
-        // Back to an earlier block, then check every parameter against it.
-        const auto& earlier = saved[(size_t) random.nextInt ((int) saved.size())];
-        processor.setStateInformation (earlier.getData(), (int) earlier.getSize());
+            // Back to an earlier block, then check every parameter against it.
+            const auto& earlier = saved[(size_t) random.nextInt ((int) saved.size())];
+            processor.setStateInformation (earlier.getData(), (int) earlier.getSize());
 
-        const auto expected = valuesIn (earlier);
+            const auto expected = valuesIn (earlier);
 
-        for (auto* p : parameters)
-        {
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-            const auto found = expected.find (ranged->paramID);
+            for (auto* p : parameters)
+            {
+                auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+                const auto found = expected.find (ranged->paramID);
 
-            // What the audio thread reads: a host's raw in-between value of a switch reads as 0 or 1.
-            if (found == expected.end() || found->second != processor.parameters.getRawParameterValue (ranged->paramID)->load())
+                // What the audio thread reads: a host's raw in-between value of a switch reads as 0 or 1.
+                if (found == expected.end() || found->second != processor.parameters.getRawParameterValue (ranged->paramID)->load())
+                    ++mismatches;
+            }
+
+            juce::MemoryBlock again;
+            processor.getStateInformation (again);
+
+            if (again != earlier)
                 ++mismatches;
         }
 
-        juce::MemoryBlock again;
-        processor.getStateInformation (again);
+        stateThreadDone = true;
+    });
 
-        if (again != earlier)
-            ++mismatches;
-    }
+    while (! stateThreadDone.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
-    stateThreadDone = true;
+    host.join();
     audio.join();
     meters.join();
 
-    EXPECT_EQ (mismatches, 0);
+    EXPECT_EQ (mismatches.load(), 0);
     EXPECT_FALSE (audioWentBad.load());
     EXPECT_GT (blocksProcessed.load(), 0);
 }
