@@ -71,13 +71,14 @@ void completeRestoredTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeS
 
         present.addIfNotAlreadyThere (parameter->paramID);
         const auto& range = parameter->getNormalisableRange();
-        const auto given = child.hasProperty ("value") ? (float) (double) child.getProperty ("value")
+        const auto given = child.hasProperty ("value") ? (float) StateBlock::readNumber (child.getProperty ("value"))
                                                        : std::numeric_limits<float>::quiet_NaN();
         const auto value = std::isnan (given) ? defaultOf (*parameter) : juce::jlimit (range.start, range.end, given);
         const auto held = parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
 
-        if (! (given == held))
-            child.setProperty ("value", held, nullptr);
+        // Replaced as a number, in its place: the state never reads the restored text itself.
+        child.setProperty ("value", {}, nullptr);
+        child.setProperty ("value", held, nullptr);
     }
 
     juce::StringArray missing;

@@ -414,6 +414,55 @@ StateBlock::Reading StateBlock::read (const void* data, int sizeInBytes)
     return reading;
 }
 
+double StateBlock::readNumber (const juce::var& value)
+{
+    if (! value.isString())
+        return (double) value;
+
+    auto text = value.toString();
+    const auto* start = text.toRawUTF8();
+    const auto* c = start;
+
+    while (juce::CharacterFunctions::isWhitespace (*c))
+        ++c;
+
+    if (*c == '+' || *c == '-')
+        ++c;
+
+    bool anyDigit = false;
+
+    for (; juce::CharacterFunctions::isDigit (*c); ++c)
+        anyDigit = true;
+
+    if (*c == '.')
+        for (++c; juce::CharacterFunctions::isDigit (*c); ++c)
+            anyDigit = true;
+
+    if (anyDigit && (*c == 'e' || *c == 'E'))
+    {
+        auto* digits = c + 1;
+
+        if (*digits == '+' || *digits == '-')
+            ++digits;
+
+        auto* significant = digits;
+
+        while (*significant == '0')
+            ++significant;
+
+        auto* end = significant;
+
+        while (juce::CharacterFunctions::isDigit (*end))
+            ++end;
+
+        // Anything beyond four digits overflows a float anyway; 9999 keeps the sign and the meaning.
+        if (end - significant > 4)
+            text = juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (digits)) + "9999" + juce::String (juce::CharPointer_UTF8 (end));
+    }
+
+    return text.getDoubleValue();
+}
+
 juce::String StateBlock::Reading::describe() const
 {
     const auto withDetail = [this] (juce::String text)

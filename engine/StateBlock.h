@@ -41,4 +41,8 @@ public:
 
     /** Applies every rule of restoring to the bytes; never reads outside them. */
     static Reading read (const void* data, int sizeInBytes);
+
+    /** Reads a "value" as the framework reads a property ("abc" is 0, "nan" not a number), but
+        safely: the framework's number reader overflows on a text with a huge exponent. */
+    static double readNumber (const juce::var& value);
 };

@@ -110,7 +110,7 @@ void showCommand (const juce::ArgumentList& args)
         const auto id = child->getStringAttribute ("id");
 
         if (host.findParameter (id) != nullptr && child->hasAttribute ("value")
-            && ! std::isnan (child->getDoubleAttribute ("value")))
+            && ! std::isnan (StateBlock::readNumber (child->getStringAttribute ("value"))))
             given.add (id);
         else
             other.add ("<" + child->getTagName() + (id.isNotEmpty() ? " id=\"" + id + "\"" : juce::String()) + ">");

@@ -224,6 +224,7 @@ TEST_F (SavedState, AcceptedBlocksSetWhatTheyHoldAndDefaultsForTheRest)
         { "no declaration", makeBlock (juce::String ("<Params>") + param ("bassMono", "1") + "</Params>"), { { "bassMono", 1.0f } } },
         { "above the range", makeBlock (paramsText ("Params", param ("width", "2") + param ("bypassAll", "7"))), { { "width", 1.0f }, { "bypassAll", 1.0f } } },
         { "below the range", makeBlock (paramsText ("Params", param ("noiseMidHighCut", "-3"))), { { "noiseMidHighCut", 0.0f } } },
+        { "huge exponents", makeBlock (paramsText ("Params", param ("stereoize", "0.1e3900000000000") + param ("noiseMidRls", "5e-99999999999999") + param ("width", "0.25e0000000000001"))), { { "stereoize", 1.0f }, { "noiseMidRls", 0.0f }, { "width", 1.0f } } },
         { "infinite", makeBlock (paramsText ("Params", param ("stereoize", "inf") + param ("noiseMidRls", "-1e999"))), { { "stereoize", 1.0f }, { "noiseMidRls", 0.0f } } },
         { "not a number", makeBlock (paramsText ("Params", param ("width", "nan") + param ("stereoize", "0.5"))), { { "stereoize", 0.5f } } },
         { "no value attribute", makeBlock (paramsText ("Params", "<PARAM id=\"width\"/>" + param ("stereoize", "0.5"))), { { "stereoize", 0.5f } } },
