@@ -334,6 +334,54 @@ private:
     }
 };
 
+// Strict UTF-8 up to the first zero byte (where the text ends, as the framework reads it): no
+// overlong forms, surrogates or code points beyond Unicode. The framework's own check lets those
+// through, and its strings then lose bytes of them, so the next saved state would be damaged.
+bool isStrictUtf8 (const juce::uint8* bytes, int size)
+{
+    for (int i = 0; i < size;)
+    {
+        const auto lead = bytes[i];
+
+        if (lead == 0)
+            return true;
+
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        int extra = 0;
+        juce::uint32 code = 0, smallest = 0;
+
+        if ((lead & 0xe0) == 0xc0)      { extra = 1; code = lead & 0x1fu; smallest = 0x80; }
+        else if ((lead & 0xf0) == 0xe0) { extra = 2; code = lead & 0x0fu; smallest = 0x800; }
+        else if ((lead & 0xf8) == 0xf0) { extra = 3; code = lead & 0x07u; smallest = 0x10000; }
+        else                            return false;
+
+        if (extra > size - 1 - i)
+            return false;
+
+        for (int k = 1; k <= extra; ++k)
+        {
+            const auto next = bytes[i + k];
+
+            if ((next & 0xc0) != 0x80)
+                return false;
+
+            code = (code << 6) | (next & 0x3fu);
+        }
+
+        if (code < smallest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+
+        i += extra + 1;
+    }
+
+    return true;
+}
+
 // The tree has no place for text, and converting a text element is a framework assertion.
 void removeTextElements (juce::XmlElement& element)
 {
@@ -375,7 +423,7 @@ StateBlock::Reading StateBlock::read (const void* data, int sizeInBytes)
     const auto textBytes = juce::jmin (length, sizeInBytes - 8);
     const auto* textStart = bytes + 8;
 
-    if (! juce::CharPointer_UTF8::isValidString (textStart, textBytes))
+    if (! isStrictUtf8 (reinterpret_cast<const juce::uint8*> (textStart), textBytes))
     {
         reading.verdict = Verdict::notUtf8;
         return reading;

@@ -172,6 +172,8 @@ TEST_F (SavedState, IgnoredBlocksChangeNothing)
     // Deep enough to overflow the stack of the framework's recursive parser.
     const auto farTooDeep = "<Params>" + juce::String::repeatedString ("<a>", 200000);
 
+    const auto raw = [] (const char* bytes) { return juce::MemoryBlock (bytes, strlen (bytes)); };
+
     const Case cases[] = {
         { "empty", {}, StateBlock::Verdict::tooShort },
         { "8 bytes", juce::MemoryBlock (makeBlock (valid).getData(), 8), StateBlock::Verdict::tooShort },
@@ -184,6 +186,10 @@ TEST_F (SavedState, IgnoredBlocksChangeNothing)
         { "root Other", makeBlock (paramsText ("Other", param ("width", "0.1"))), StateBlock::Verdict::otherRoot },
         { "root ParamsX", makeBlock (paramsText ("ParamsX", param ("width", "0.1"))), StateBlock::Verdict::otherRoot },
         { "not UTF-8", makeBlock (juce::MemoryBlock (notUtf8, sizeof (notUtf8))), StateBlock::Verdict::notUtf8 },
+        { "overlong UTF-8", makeBlock (raw ("<Params><PAR\xc0\xb2 id=\"width\" value=\"0.1\"/></Params>")), StateBlock::Verdict::notUtf8 },
+        { "UTF-8 surrogate", makeBlock (raw ("<Params a=\"\xed\xa0\x80\"/>")), StateBlock::Verdict::notUtf8 },
+        { "UTF-8 beyond Unicode", makeBlock (raw ("<Params a=\"\xf4\x90\x80\x80\"/>")), StateBlock::Verdict::notUtf8 },
+        { "UTF-8 cut at the end", makeBlock (raw ("<Params/>\xe2\x82"), 100), StateBlock::Verdict::notUtf8 },
         { "document type", makeBlock (juce::String ("<!DOCTYPE Params [<!ENTITY w \"0.1\">]><Params><PARAM id=\"width\" value=\"&w;\"/></Params>")), StateBlock::Verdict::notXml },
         { "nested too deeply", makeBlock (deep), StateBlock::Verdict::notXml },
         { "repeated attribute", makeBlock (paramsText ("Params", "<PARAM id=\"width\" value=\"0.1\" value=\"0.9\"/>")), StateBlock::Verdict::notXml },
