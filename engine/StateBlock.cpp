@@ -5,9 +5,11 @@
 namespace
 {
 // The framework's XML parser recurses once per element level, so a deeply nested block (a few
-// hundred kilobytes) exhausts the stack of the host's thread; entities declared in a document
-// type are parsed as further elements, out of reach of any check of the text. Before it runs,
-// the text must be plain well-formed XML without a document type and with a bounded depth.
+// hundred kilobytes) exhausts the stack of the host's thread; it never returns from a processing
+// instruction followed by text inside an element; and entities declared in a document type are
+// parsed as further elements, out of reach of any check of the text. Before it runs, the text
+// must be plain well-formed XML without a document type, with processing instructions only
+// before the root element, and with a bounded depth.
 // Every document the framework writes passes; anything this rejects is reported as not XML.
 class WellFormedCheck
 {
@@ -317,10 +319,8 @@ private:
             }
             else if (startsWith ("<?"))
             {
-                p += 2;
-
-                if (! skipPast ("?>"))
-                    return "a processing instruction is not closed";
+                // The framework's parser loops for ever on one followed by text inside an element.
+                return "a processing instruction stands inside an element";
             }
             else if (startsWith ("<!"))
             {

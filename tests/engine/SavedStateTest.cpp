@@ -192,6 +192,7 @@ TEST_F (SavedState, IgnoredBlocksChangeNothing)
         { "UTF-8 cut at the end", makeBlock (raw ("<Params/>\xe2\x82"), 100), StateBlock::Verdict::notUtf8 },
         { "document type", makeBlock (juce::String ("<!DOCTYPE Params [<!ENTITY w \"0.1\">]><Params><PARAM id=\"width\" value=\"&w;\"/></Params>")), StateBlock::Verdict::notXml },
         { "nested too deeply", makeBlock (deep), StateBlock::Verdict::notXml },
+        { "instruction before text in an element", makeBlock (juce::String ("<Params><?pi x?> text</Params>")), StateBlock::Verdict::notXml },
         { "repeated attribute", makeBlock (paramsText ("Params", "<PARAM id=\"width\" value=\"0.1\" value=\"0.9\"/>")), StateBlock::Verdict::notXml },
         { "nested far too deeply", makeBlock (farTooDeep), StateBlock::Verdict::notXml },
     };
