@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/CircularDelayLine.h"
+#include "engine/ColourTheme.h"
 #include "engine/EnvelopeFollower.h"
 #include "engine/LinkwitzRileyCrossover.h"
 #include "engine/ParamTypes.h"
@@ -47,6 +48,14 @@ public:
 
     /** The fifteen parameters, in host order. */
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // The theme table belongs to the message thread; the window reads and writes it.
+    /** Index of the current row of the theme table, 0 to 10 (the settings store it one higher). */
+    int currentTheme = 0;
+    /** The eleven colour themes; the window writes only the last row, "Custom". */
+    std::vector<ColourTheme> themes = ColourTheme::createTable();
+    /** Where the window reads the table; always points at `themes`. */
+    std::vector<ColourTheme>* themeTable = &themes;
 
     std::atomic<bool> isPrepared { false };
     std::atomic<float> guiSampleRate { 44100.0f };

@@ -26,9 +26,16 @@ void SettingsStore::setStringValue (const juce::String& key, juce::String value)
 
 void SettingsStore::store (const juce::String& key, const juce::var& value)
 {
-    // getUserSettings opens both files on first use, the common one as the fallback.
-    getUserSettings()->setValue (key, value);
-    saveIfNeeded();
+    // getUserSettings opens both files on first use, the common one as the fallback; with no
+    // application name there is no file to open.
+    if (auto* user = getUserSettings())
+    {
+        // Written at once when the text changed (no save delay); an equal text writes nothing.
+        user->setValue (key, value);
+
+        // Only does something when that write failed: the change is still pending.
+        saveIfNeeded();
+    }
 }
 
 } // namespace Qel

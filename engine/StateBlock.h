@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** Reads the saved-state block the processor writes: the magic "VC2!", a 32-bit little-endian
+    text length, one line of UTF-8 XML and a zero byte. Tells why a block is refused, so that
+    tools can report what the processor silently ignores. */
+class StateBlock
+{
+public:
+    /** What became of a block; everything but `accepted` leaves the parameters alone. */
+    enum class Verdict
+    {
+        accepted,
+        tooShort,       // 8 bytes or fewer
+        wrongMagic,     // does not start with "VC2!"
+        badLength,      // the length field is 0 or negative
+        notUtf8,        // the text is not valid UTF-8
+        notXml,         // the text does not parse as XML (or is unsafe to parse)
+        otherRoot       // the root element is not "Params" in any letter case
+    };
+
+    /** The outcome of reading a block: the XML document when accepted, and what was wrong otherwise. */
+    struct Reading
+    {
+        Verdict verdict = Verdict::tooShort;
+        std::unique_ptr<juce::XmlElement> xml;
+        juce::String detail;
+
+        /** One line for people: "accepted" or why the block is ignored. */
+        juce::String describe() const;
+    };
+
+    /** The magic at the start of a block, read as a little-endian 32-bit number. */
+    static constexpr juce::uint32 magic = 0x21324356;
+
+    /** Deepest element nesting taken; the parser recurses once per level. */
+    static constexpr int maxNesting = 64;
+
+    /** Applies every rule of restoring to the bytes; never reads outside them. */
+    static Reading read (const void* data, int sizeInBytes);
+
+    /** Reads a "value" as the framework reads a property ("abc" is 0, "nan" not a number), but
+        safely: the framework's number reader overflows on a text with a huge exponent. */
+    static double readNumber (const juce::var& value);
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "host/HeadlessHost.h"
+
+/** What became of handing a state file to an instance. */
+struct StateFileLoad
+{
+    enum class Outcome
+    {
+        loaded,     // the processor took the state
+        ignored,    // the processor ignored it (parameters unchanged); `reason` says why
+        unreadable  // the file could not be read
+    };
+
+    Outcome outcome = Outcome::unreadable;
+    juce::String reason;
+
+    bool wasLoaded() const noexcept { return outcome == Outcome::loaded; }
+
+    /** "loaded", "ignored: <reason>" or "cannot read: <reason>". */
+    juce::String describe() const;
+};
+
+/** Hands the file's bytes to the instance as a host restoring a project does, and tells whether
+    the processor took them; the processor itself reports nothing, so the block is judged by the
+    same rules it applies. */
+StateFileLoad loadStateFileInto (HeadlessHost& host, const juce::File& file);
+
+/** Writes the instance's current state block to the file. */
+juce::Result saveStateFile (HeadlessHost& host, const juce::File& file);
+
+/** Sets a parameter from typed text, read by the parameter itself as a host's text entry is. */
+juce::Result setParameterFromText (HeadlessHost& host, const juce::String& parameterID, const juce::String& text);
+
+/** Sets a parameter's stored value, a number from 0 to 1. */
+juce::Result setParameterStoredValue (HeadlessHost& host, const juce::String& parameterID, const juce::String& value);

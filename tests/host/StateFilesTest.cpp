@@ -1,0 +1,166 @@
+#include "host/Commands.h"
+#include "host/StateFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct StateFilesTest : public ::testing::Test
+{
+    juce::TemporaryFile folderName;
+    juce::File folder;
+
+    void SetUp() override
+    {
+        folder = folderName.getFile();
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File writeBytes (const char* name, const juce::MemoryBlock& bytes)
+    {
+        auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        return file;
+    }
+
+    static float value (HeadlessHost& host, const char* id) { return host.findParameter (id)->getValue(); }
+
+    // Runs the tool's state commands in-process; returns the exit code and keeps what was printed.
+    int run (juce::StringArray arguments, juce::String* printed = nullptr)
+    {
+        juce::ConsoleApplication app;
+        addStateCommands (app);
+
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const auto code = app.findAndRunCommand (juce::ArgumentList ("velk-host", arguments));
+        const auto out = juce::String (::testing::internal::GetCapturedStdout());
+        const auto err = juce::String (::testing::internal::GetCapturedStderr());
+
+        if (printed != nullptr)
+            *printed = out + err;
+
+        return code;
+    }
+};
+
+juce::MemoryBlock block (const juce::String& text, juce::uint32 magic = 0x21324356)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) magic);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out << text;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST_F (StateFilesTest, SavedFileLoadsIntoAnotherInstance)
+{
+    const auto file = folder.getChildFile ("sub/song.state");
+
+    {
+        HeadlessHost host;
+        ASSERT_TRUE (setParameterFromText (host, "width", "+6 dB").wasOk());
+        ASSERT_TRUE (setParameterFromText (host, "bassMono", "On").wasOk());
+        ASSERT_TRUE (setParameterStoredValue (host, "stereoize", "0.25").wasOk());
+        ASSERT_TRUE (saveStateFile (host, file).wasOk());
+    }
+
+    HeadlessHost host;
+    const auto load = loadStateFileInto (host, file);
+
+    EXPECT_TRUE (load.wasLoaded()) << load.describe();
+    EXPECT_EQ (host.findParameter ("width")->getText (value (host, "width"), 0), "+6.0 dB");
+    EXPECT_EQ (value (host, "bassMono"), 1.0f);
+    EXPECT_EQ (value (host, "stereoize"), 0.25f);
+}
+
+TEST_F (StateFilesTest, IgnoredFilesAreReportedWithTheReasonAndChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        StateFileLoad::Outcome outcome;
+        const char* reason;
+    };
+
+    const Case cases[] = {
+        { "short", juce::MemoryBlock ("VC2!", 4), StateFileLoad::Outcome::ignored, "8 bytes or shorter" },
+        { "magic", block ("<Params/>", 0x21324357), StateFileLoad::Outcome::ignored, "does not start with \"VC2!\"" },
+        { "other", block ("<Other/>"), StateFileLoad::Outcome::ignored, "\"Other\", not \"Params\"" },
+        { "text", block ("width=1"), StateFileLoad::Outcome::ignored, "not XML" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HeadlessHost host;
+        ASSERT_TRUE (setParameterStoredValue (host, "width", "0.8").wasOk());
+
+        const auto load = loadStateFileInto (host, writeBytes (c.name, c.bytes));
+        EXPECT_EQ (load.outcome, c.outcome);
+        EXPECT_TRUE (load.describe().startsWith ("ignored: ")) << load.describe();
+        EXPECT_TRUE (load.reason.contains (c.reason)) << load.reason;
+        EXPECT_EQ (value (host, "width"), 0.8f);
+    }
+
+    HeadlessHost host;
+    EXPECT_EQ (loadStateFileInto (host, folder.getChildFile ("missing")).outcome, StateFileLoad::Outcome::unreadable);
+}
+
+TEST_F (StateFilesTest, BadSettingsAreRefused)
+{
+    HeadlessHost host;
+
+    EXPECT_TRUE (setParameterFromText (host, "tilt", "1").failed());
+    EXPECT_TRUE (setParameterStoredValue (host, "width", "2").failed());
+    EXPECT_TRUE (setParameterStoredValue (host, "width", "-0.1").failed());
+    EXPECT_TRUE (setParameterStoredValue (host, "width", "half").failed());
+    EXPECT_TRUE (setParameterStoredValue (host, "width", "nan").failed());
+    EXPECT_EQ (value (host, "width"), 0.5f);
+}
+
+TEST_F (StateFilesTest, ToolSavesShowsAndLoadsStateFiles)
+{
+    const auto file = folder.getChildFile ("a.state").getFullPathName();
+    juce::String printed;
+
+    ASSERT_EQ (run ({ "--state-save", file, "--set", "noiseMidAmt=-20", "--stored=bassMono=1" }, &printed), 0) << printed;
+    EXPECT_TRUE (printed.contains ("-20 dB")) << printed;
+
+    ASSERT_EQ (run ({ "--state-show", file }, &printed), 0) << printed;
+    EXPECT_TRUE (printed.contains ("root <Params>, 15 elements")) << printed;
+    EXPECT_TRUE (printed.contains ("bassMono          1.0000000   On")) << printed;
+    EXPECT_FALSE (printed.contains ("not in the file")) << printed;
+
+    const auto partial = writeBytes ("partial.state", block ("<Params><PARAM id=\"width\" value=\"0.25\"/><Window/></Params>"));
+    ASSERT_EQ (run ({ "--state-show", partial.getFullPathName() }, &printed), 0) << printed;
+    EXPECT_TRUE (printed.contains ("width             0.2500000   50%")) << printed;
+    EXPECT_TRUE (printed.contains ("(default: not in the file)")) << printed;
+    EXPECT_TRUE (printed.contains ("Kept but unused: <Window>")) << printed;
+
+    ASSERT_EQ (run ({ "--state-load", file, "--stored", "bassMono=0" }, &printed), 0) << printed;
+    EXPECT_TRUE (printed.contains (": loaded")) << printed;
+    EXPECT_TRUE (printed.contains ("bassMono          1.0000000   On")) << printed;
+}
+
+TEST_F (StateFilesTest, ToolReportsAnIgnoredFileAndExitsWithTwo)
+{
+    const auto other = writeBytes ("other.state", block ("<Other/>")).getFullPathName();
+    juce::String printed;
+
+    EXPECT_EQ (run ({ "--state-load", other, "--stored", "width=0.75" }, &printed), 2);
+    EXPECT_TRUE (printed.contains ("ignored: the root element is \"Other\", not \"Params\"")) << printed;
+    EXPECT_TRUE (printed.contains ("width             0.7500000")) << printed;
+
+    EXPECT_EQ (run ({ "--state-show", other }, &printed), 2);
+    EXPECT_TRUE (printed.contains ("ignored")) << printed;
+
+    EXPECT_EQ (run ({ "--state-show", folder.getChildFile ("missing").getFullPathName() }, &printed), 2);
+    EXPECT_EQ (run ({ "--state-save" }, &printed), 2);
+    EXPECT_EQ (run ({ "--state-save", other, "--set", "width" }, &printed), 2);
+}
