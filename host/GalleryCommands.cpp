@@ -1,4 +1,5 @@
 #include "host/Commands.h"
+#include "host/HeadlessWindow.h"
 
 #include "engine/ColourTheme.h"
 
@@ -219,48 +220,6 @@ struct OutlinesItem : public Backdrop
         g.setColour (theme.text);
         g.fillPath (mark);
     }
-};
-
-// Keeps a window's bounds and claims to be visible and focused; draws nothing. A label's field
-// takes keyboard focus when it opens, which needs a window even for a still picture.
-class InMemoryPeer : public juce::ComponentPeer
-{
-public:
-    InMemoryPeer (juce::Component& owner, int windowStyleFlags)
-        : juce::ComponentPeer (owner, windowStyleFlags), bounds (owner.getBounds())
-    {
-    }
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    using juce::ComponentPeer::localToGlobal;
-    using juce::ComponentPeer::globalToLocal;
-    void setMinimised (bool) override {}
-    bool isMinimised() const override { return false; }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> localPos, bool) const override { return bounds.withZeroOrigin().contains (localPos); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return true; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return true; }
-    void grabFocus() override {}
-    void repaint (const juce::Rectangle<int>&) override {}
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "Software" }; }
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-
-private:
-    juce::Rectangle<int> bounds;
 };
 
 // The custom theme menu over the settings panel's backdrop, set up as the settings panel does,
