@@ -119,6 +119,19 @@ protected:
 
     juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
 
+    // The render fails with exit code 2 and one line naming the fault, and writes no output.
+    void expectRefused (const juce::StringArray& args, const char* message)
+    {
+        juce::StringArray command { "render", "-o", path ("never.wav") };
+        command.addArray (args);
+        const auto run = runHost (command);
+
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.output.contains (message)) << run.output;
+        EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
+        EXPECT_FALSE (folder.getChildFile ("never.wav").exists());
+    }
+
     juce::File folder, stereo;
 };
 
@@ -319,14 +332,9 @@ TEST_F (RenderCommand, StateFileThePluginIgnoresFailsWithoutOutput)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.message);
-        juce::StringArray args { "render", stereo.getFullPathName(), "-o", path ("never.wav"), "--set", "width=0%" };
+        juce::StringArray args { stereo.getFullPathName(), "--set", "width=0%" };
         args.addArray (row.state);
-        const auto run = runHost (args);
-
-        EXPECT_EQ (run.exitCode, 2);
-        EXPECT_TRUE (run.output.contains (row.message)) << run.output;
-        EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
-        EXPECT_FALSE (folder.getChildFile ("never.wav").exists());
+        expectRefused (args, row.message);
     }
 }
 
@@ -362,14 +370,7 @@ TEST_F (RenderCommand, BadInputFailsWithOneLineAndLeavesNoFile)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.message);
-        juce::StringArray args { "render", "-o", path ("never.wav") };
-        args.addArray (row.args);
-        const auto run = runHost (args);
-
-        EXPECT_EQ (run.exitCode, 2);
-        EXPECT_TRUE (run.output.contains (row.message)) << run.output;
-        EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
-        EXPECT_FALSE (folder.getChildFile ("never.wav").exists());
+        expectRefused (row.args, row.message);
     }
 
     // Only the files written above remain: no temporary or partial file was left behind.
