@@ -1,4 +1,7 @@
 #include "host/Commands.h"
+#include "host/HeadlessWindow.h"
+
+#include "engine/ColourTheme.h"
 
 #include "kit/CustomFont.h"
 #include "kit/CustomThemeMenu.h"
@@ -18,20 +21,6 @@
 // in a choice of colour themes, so that their looks can be reviewed without a host.
 namespace
 {
-struct GalleryTheme
-{
-    const char* name;
-    juce::Colour background, text, dimmed, accent;
-};
-
-// A few of the product's themes (background, text, dimmed, accent).
-const GalleryTheme galleryThemes[] = {
-    { "Default", juce::Colour (0xFF222222), juce::Colour (0xFFDADDD8), juce::Colour (0xFF414141), juce::Colour (0xFF8FB339) },
-    { "Halvane", juce::Colour (0xFF292929), juce::Colour (0xFFF1F1F1), juce::Colour (0xFF5F5B57), juce::Colour (0xFFE3A74D) },
-    { "Mint",    juce::Colour (0xFFF8FFE5), juce::Colour (0xFF07393C), juce::Colour (0xFFDDE5C7), juce::Colour (0xFF06D6A0) },
-    { "Cream",   juce::Colour (0xFFFCECC9), juce::Colour (0xFF1C2321), juce::Colour (0xFFE4D5B5), juce::Colour (0xFFF93943) },
-};
-
 juce::Path loadOutline (const unsigned char* data, size_t size)
 {
     juce::Path path;
@@ -42,16 +31,16 @@ juce::Path loadOutline (const unsigned char* data, size_t size)
 // Paints the theme's background under whatever the item puts on it.
 struct Backdrop : public juce::Component
 {
-    explicit Backdrop (const GalleryTheme& t) : theme (t) {}
+    explicit Backdrop (const ColourTheme& t) : theme (t) {}
     void paint (juce::Graphics& g) override { g.fillAll (theme.background); }
-    const GalleryTheme& theme;
+    const ColourTheme theme;
 };
 
 // Icon buttons: power toggles off and on and a gear in style 0, then a gear in style 1
 // and a power icon in style 2.
 struct IconButtonsItem : public Backdrop
 {
-    explicit IconButtonsItem (const GalleryTheme& t) : Backdrop (t)
+    explicit IconButtonsItem (const ColourTheme& t) : Backdrop (t)
     {
         const auto power = loadOutline (Outlines::powerIconData, sizeof (Outlines::powerIconData));
         const auto gear = loadOutline (Outlines::gearIconData, sizeof (Outlines::gearIconData));
@@ -101,10 +90,10 @@ struct IconButtonsItem : public Backdrop
 // The dropdown box with a theme list, as the settings panel uses it.
 struct DropdownItem : public Backdrop
 {
-    explicit DropdownItem (const GalleryTheme& t) : Backdrop (t), look (juce::Justification::left)
+    explicit DropdownItem (const ColourTheme& t) : Backdrop (t), look (juce::Justification::left)
     {
         int id = 1;
-        for (auto& listed : galleryThemes)
+        for (auto& listed : ColourTheme::createTable())
             box.addItem (listed.name, id++);
 
         box.setSelectedId (1, juce::dontSendNotification);
@@ -142,7 +131,7 @@ struct DropdownItem : public Backdrop
 // popup needs a desktop window).
 struct DropdownPopupItem : public Backdrop
 {
-    explicit DropdownPopupItem (const GalleryTheme& t) : Backdrop (t), look (juce::Justification::left) {}
+    explicit DropdownPopupItem (const ColourTheme& t) : Backdrop (t), look (juce::Justification::left) {}
 
     void paint (juce::Graphics& g) override
     {
@@ -169,7 +158,7 @@ struct DropdownPopupItem : public Backdrop
 // The overlay over a busy backdrop, to show the veil.
 struct OverlayItem : public Backdrop
 {
-    explicit OverlayItem (const GalleryTheme& t) : Backdrop (t), overlay (6.0f, 6.0f)
+    explicit OverlayItem (const ColourTheme& t) : Backdrop (t), overlay (6.0f, 6.0f)
     {
         addAndMakeVisible (overlay);
     }
@@ -233,48 +222,6 @@ struct OutlinesItem : public Backdrop
     }
 };
 
-// Keeps a window's bounds and claims to be visible and focused; draws nothing. A label's field
-// takes keyboard focus when it opens, which needs a window even for a still picture.
-class InMemoryPeer : public juce::ComponentPeer
-{
-public:
-    InMemoryPeer (juce::Component& owner, int windowStyleFlags)
-        : juce::ComponentPeer (owner, windowStyleFlags), bounds (owner.getBounds())
-    {
-    }
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const juce::String&) override {}
-    void setBounds (const juce::Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal (juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal (juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    using juce::ComponentPeer::localToGlobal;
-    using juce::ComponentPeer::globalToLocal;
-    void setMinimised (bool) override {}
-    bool isMinimised() const override { return false; }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
-    bool contains (juce::Point<int> localPos, bool) const override { return bounds.withZeroOrigin().contains (localPos); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return true; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return true; }
-    void grabFocus() override {}
-    void repaint (const juce::Rectangle<int>&) override {}
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "Software" }; }
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-
-private:
-    juce::Rectangle<int> bounds;
-};
-
 // The custom theme menu over the settings panel's backdrop, set up as the settings panel does,
 // showing the theme's own colours as the custom ones. Variants: a field being edited, and the
 // three-row layout without "Dimmed".
@@ -282,7 +229,7 @@ struct CustomThemeMenuItem : public Backdrop
 {
     enum class Variant { closed, editing, threeRows };
 
-    CustomThemeMenuItem (const GalleryTheme& t, Variant v)
+    CustomThemeMenuItem (const ColourTheme& t, Variant v)
         : Backdrop (t), variant (v), menu (6.0f, 6.0f, 40.0f, 60.0f, &settings, [] {})
     {
         menu.font = getCustomFont (20.0f);
@@ -344,7 +291,7 @@ struct CustomThemeMenuItem : public Backdrop
 // One colour row on the panel's fill, twice the size of the menu's rows at a 400-pixel window.
 struct ColourEditorItem : public Backdrop
 {
-    explicit ColourEditorItem (const GalleryTheme& t)
+    explicit ColourEditorItem (const ColourTheme& t)
         : Backdrop (t),
           colour (t.accent),
           row ("Accent", Qel::CustomThemeMenu::defaultAccentHex, &colours, &font, &colour, [] {})
@@ -369,7 +316,7 @@ struct ColourEditorItem : public Backdrop
 // The logo block with its links, as the settings panel places it (twice its size at a 400-pixel window).
 struct LogoItem : public Backdrop
 {
-    explicit LogoItem (const GalleryTheme& t)
+    explicit LogoItem (const ColourTheme& t)
         : Backdrop (t), logo (VELK_WEBSITE "plugin-version-check/?product-tag=Plugin-VELK&product-version=" VELK_VERSION_STRING,
                               VELK_WEBSITE)
     {
@@ -399,11 +346,11 @@ struct GalleryItem
 {
     const char* name;
     int width, height;
-    std::function<std::unique_ptr<juce::Component> (const GalleryTheme&)> make;
+    std::function<std::unique_ptr<juce::Component> (const ColourTheme&)> make;
 };
 
 template <typename ItemType>
-std::unique_ptr<juce::Component> makeItem (const GalleryTheme& theme)
+std::unique_ptr<juce::Component> makeItem (const ColourTheme& theme)
 {
     return std::make_unique<ItemType> (theme);
 }
@@ -414,9 +361,9 @@ const GalleryItem galleryItems[] = {
     { "dropdown-popup", 300, 220, makeItem<DropdownPopupItem> },
     { "overlay",        400, 400, makeItem<OverlayItem> },
     { "outlines",       480, 240, makeItem<OutlinesItem> },
-    { "custom-theme-menu",            400, 400, [] (const GalleryTheme& t) { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::closed); } },
-    { "custom-theme-menu-editing",    400, 400, [] (const GalleryTheme& t) { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::editing); } },
-    { "custom-theme-menu-three-rows", 400, 400, [] (const GalleryTheme& t) { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::threeRows); } },
+    { "custom-theme-menu",            400, 400, [] (const ColourTheme& t) { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::closed); } },
+    { "custom-theme-menu-editing",    400, 400, [] (const ColourTheme& t) { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::editing); } },
+    { "custom-theme-menu-three-rows", 400, 400, [] (const ColourTheme& t) { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::threeRows); } },
     { "colour-editor",                480,  80, makeItem<ColourEditorItem> },
     { "logo",                         404, 182, makeItem<LogoItem> },
 };
@@ -434,6 +381,33 @@ bool parseSize (const juce::String& text, int& width, int& height)
     return true;
 }
 
+// The themes named by --theme (case aside), all of them for "all", or a dark and a light one.
+std::vector<ColourTheme> selectThemes (const juce::String& name)
+{
+    auto table = ColourTheme::createTable();
+
+    if (name.equalsIgnoreCase ("all"))
+        return table;
+
+    const auto wanted = name.isEmpty() ? juce::StringArray { "Default", "Cream" } : juce::StringArray { name };
+
+    std::vector<ColourTheme> themes;
+    juce::StringArray names;
+
+    for (auto& theme : table)
+    {
+        names.add (theme.name);
+
+        if (wanted.contains (theme.name, true))
+            themes.push_back (theme);
+    }
+
+    if (themes.empty())
+        juce::ConsoleApplication::fail ("gallery: no theme \"" + name + "\" (the themes are " + names.joinIntoString (", ") + ", or all)", 2);
+
+    return themes;
+}
+
 void runGallery (const juce::ArgumentList& args)
 {
     if (args.size() < 2)
@@ -444,7 +418,7 @@ void runGallery (const juce::ArgumentList& args)
     if (! folder.createDirectory())
         juce::ConsoleApplication::fail ("gallery: cannot create " + folder.getFullPathName(), 2);
 
-    const auto themeName = args.getValueForOption ("--theme");
+    const auto themes = selectThemes (args.getValueForOption ("--theme"));
     const auto itemName = args.getValueForOption ("--item");
     const auto sizeText = args.getValueForOption ("--size");
     int forcedWidth = 0, forcedHeight = 0;
@@ -459,18 +433,15 @@ void runGallery (const juce::ArgumentList& args)
         if (itemName.isNotEmpty() && itemName != item.name)
             continue;
 
-        for (auto& theme : galleryThemes)
+        for (auto& theme : themes)
         {
-            if (themeName.isNotEmpty() && ! themeName.equalsIgnoreCase (theme.name))
-                continue;
-
             auto component = item.make (theme);
             component->setBounds (0, 0, forcedWidth > 0 ? forcedWidth : item.width,
                                   forcedHeight > 0 ? forcedHeight : item.height);
             component->setVisible (true);
 
             const auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f);
-            const auto file = folder.getChildFile (juce::String (item.name) + "-" + juce::String (theme.name).toLowerCase() + ".png");
+            const auto file = folder.getChildFile (juce::String (item.name) + "-" + theme.name.toLowerCase() + ".png");
             file.deleteFile();
             juce::FileOutputStream out (file);
             juce::PNGImageFormat png;
@@ -507,10 +478,11 @@ void runOutlines (const juce::ArgumentList& args)
 void addGalleryCommands (juce::ConsoleApplication& app)
 {
     app.addCommand ({ "gallery",
-                      "gallery <folder> [--item=<name>] [--theme=<name>] [--size=<w>x<h>]",
+                      "gallery <folder> [--item=<name>] [--theme=<name>|all] [--size=<w>x<h>]",
                       "Renders the interface components to PNG files, one per item and theme.",
                       "Items: icon-buttons, dropdown, dropdown-popup, overlay, outlines, custom-theme-menu, custom-theme-menu-editing, "
-                      "custom-theme-menu-three-rows, colour-editor, logo. Themes: Default, Halvane, Mint, Cream.",
+                      "custom-theme-menu-three-rows, colour-editor, logo. Themes: any of the product's themes by name, or all; "
+                      "Default and Cream when none is given.",
                       runGallery });
 
     app.addCommand ({ "outlines",

@@ -1,6 +1,8 @@
 #include "host/Commands.h"
 #include "host/HeadlessHost.h"
+#include "host/ParameterOptions.h"
 #include "host/RenderReport.h"
+#include "host/StateFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -114,86 +116,20 @@ struct DemoSource : Source
 };
 
 // The setting the demo is heard with: wider, a little spread, air on the side, the bass in mono.
-const char* const demoSetting[] = { "width=+6 dB", "widthAutoGain=On", "stereoize=25%", "noiseSideAmt=-24 dB",
-                                    "noiseSideLowCut=2k", "noiseSideHighCut=12k", "bassMono=On" };
-
-//==============================================================================
-struct Assignment
+juce::Array<ParameterOption> demoSetting()
 {
-    juce::String id, value;
-    bool typed; // text read by the parameter, or a stored value from 0 to 1
-};
-
-Assignment parseAssignment (const juce::String& text, bool typed)
-{
-    const auto id = text.upToFirstOccurrenceOf ("=", false, false).trim();
-    const auto value = text.fromFirstOccurrenceOf ("=", false, false).trim();
-
-    if (! text.contains ("=") || id.isEmpty())
-        fail ("expected <parameter>=<value>, got \"" + text + "\"");
-
-    return { id, value, typed };
-}
-
-bool startsWithNumber (const juce::String& text)
-{
-    auto t = text.trimStart();
-
-    if (t.startsWithChar ('+') || t.startsWithChar ('-'))
-        t = t.substring (1).trimStart();
-
-    if (t.startsWithChar ('.'))
-        t = t.substring (1);
-
-    return t.isNotEmpty() && juce::CharacterFunctions::isDigit (t[0]);
-}
-
-/** The stored value for an assignment, or a failure naming what is wrong. */
-float storedValueFor (juce::RangedAudioParameter& parameter, const Assignment& a)
-{
-    if (! a.typed)
-    {
-        auto text = a.value.getCharPointer();
-        const auto number = juce::CharacterFunctions::readDoubleValue (text);
-
-        if (! startsWithNumber (a.value) || ! text.isEmpty() || ! std::isfinite (number))
-            fail ("not a number: " + a.id + "=" + a.value);
-
-        if (number < 0.0 || number > 1.0)
-            fail ("stored values run from 0 to 1: " + a.id + "=" + a.value);
-
-        return (float) number;
-    }
-
-    if (parameter.isBoolean())
-    {
-        const auto word = a.value.toLowerCase();
-
-        if (word == "on" || word == "true" || word == "yes" || word == "1")
-            return 1.0f;
-
-        if (word == "off" || word == "false" || word == "no" || word == "0")
-            return 0.0f;
-
-        fail ("not a switch value (On or Off): " + a.id + "=" + a.value);
-    }
-
-    // A typed value needs a number, except the words the parameter itself shows at its ends ("-inf").
-    const auto endWord = a.value.equalsIgnoreCase (parameter.getText (0.0f, 64).trim())
-                         || a.value.equalsIgnoreCase (parameter.getText (1.0f, 64).trim());
-
-    if (! endWord && ! startsWithNumber (a.value))
-        fail ("not a number: " + a.id + "=" + a.value);
-
-    return parameter.getValueForText (a.value);
+    const ParameterOption setting[] = { { "width", "+6 dB" }, { "widthAutoGain", "On" }, { "stereoize", "25%" },
+                                        { "noiseSideAmt", "-24 dB" }, { "noiseSideLowCut", "2k" },
+                                        { "noiseSideHighCut", "12k" }, { "bassMono", "On" } };
+    return { setting, (int) std::size (setting) };
 }
 
 //==============================================================================
 struct RenderOptions
 {
-    juce::File input, output;
+    juce::File input, output, state;
     bool demo = true;
-    juce::Array<Assignment> assignments;
+    juce::Array<ParameterOption> settings;
     int blockSize = 512;
     bool varyingBlocks = false;
     int bitDepth = 32;
@@ -222,10 +158,11 @@ RenderOptions parseOptions (const juce::ArgumentList& args)
     {
         const auto text = args.arguments.getReference (i).text;
 
-        if (is (text, "--set"))
-            options.assignments.add (parseAssignment (valueOf (i, "--set"), true));
-        else if (is (text, "--set-value"))
-            options.assignments.add (parseAssignment (valueOf (i, "--set-value"), false));
+        if (readParameterOption (args, i, options.settings))
+            continue;
+
+        if (is (text, "--state"))
+            options.state = juce::File::getCurrentWorkingDirectory().getChildFile (valueOf (i, "--state").unquoted());
         else if (is (text, "--output") || text == "-o")
             options.output = juce::File::getCurrentWorkingDirectory().getChildFile (valueOf (i, text == "-o" ? "-o" : "--output").unquoted());
         else if (is (text, "--block"))
@@ -307,23 +244,18 @@ void render (const juce::ArgumentList& args)
 
     HeadlessHost host (source->numChannels);
 
-    juce::Array<Assignment> assignments;
-
-    if (options.demo)
-        for (const auto* text : demoSetting)
-            assignments.add (parseAssignment (text, true));
-
-    assignments.addArray (options.assignments);
-
-    for (const auto& a : assignments)
+    // A state file gives the whole setting, in place of the demo's; the options then change it.
+    if (options.state != juce::File())
     {
-        auto* parameter = host.findParameter (a.id);
-
-        if (parameter == nullptr)
-            fail ("unknown parameter: " + a.id);
-
-        host.setParameter (*parameter, storedValueFor (*parameter, a));
+        if (const auto load = loadStateFileInto (host, options.state); ! load.wasLoaded())
+            fail (options.state.getFullPathName() + ": " + load.describe());
     }
+    else if (options.demo)
+    {
+        applyParameterOptions (host, demoSetting(), "render");
+    }
+
+    applyParameterOptions (host, options.settings, "render");
 
     // Written next to the target and moved into place only when complete.
     juce::TemporaryFile temporary (options.output);
@@ -388,14 +320,16 @@ void render (const juce::ArgumentList& args)
 void addRenderCommands (juce::ConsoleApplication& app)
 {
     app.addCommand ({ "render",
-                      "render [input] [--output=<file>] [--set <id>=<text>]... [--set-value <id>=<0..1>]... [--block=<n>|vary] [--bits=16|24|32]",
+                      "render [input] [--output=<file>] [--state=<file>] [--set <id>=<text>]... [--set-value <id>=<0..1>]... [--block=<n>|vary] [--bits=16|24|32]",
                       "Renders an audio file (or the built-in demo) through the plug-in and writes a WAV file.",
                       "Reads a mono or stereo WAV, AIFF or FLAC file, runs it through the plug-in in host-sized blocks\n"
                       "(512 by default; \"vary\" changes the size from block to block) and writes the result at the input's\n"
                       "sample rate as a 32-bit float WAV (or 16 or 24 bits). Without an input it renders a built-in demo\n"
                       "mix with a demo setting to velk-demo.wav. Parameters are set by ID, either as typed text read by\n"
                       "the parameter (--set width=+6dB, --set noiseMidLowCut=1.5k, --set bassMono=On) or as a stored value\n"
-                      "(--set-value width=0.75). The default output is <input>-velk.wav beside the input.\n"
+                      "(--set-value width=0.75), after the setting of a state file (--state=<file>, as state-save writes it)\n"
+                      "if one is given; a state file the plug-in ignores fails the render. The default output is\n"
+                      "<input>-velk.wav beside the input.\n"
                       "Prints peak and RMS per channel, mid and side levels and the left/right correlation.",
                       render });
 }

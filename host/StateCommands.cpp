@@ -1,4 +1,5 @@
 #include "host/Commands.h"
+#include "host/ParameterOptions.h"
 #include "host/StateFiles.h"
 
 #include "engine/StateBlock.h"
@@ -7,51 +8,42 @@
 
 namespace
 {
-[[noreturn]] void failWith (const juce::String& message)
+[[noreturn]] void failWith (const juce::String& command, const juce::String& message)
 {
-    juce::ConsoleApplication::fail (message, 2);
-    jassertfalse;
-    std::abort();
+    juce::ConsoleApplication::fail (command + ": " + message, 2);
+    std::abort(); // fail() always throws
 }
 
-// The file named right after the command's own option.
-juce::File fileAfter (const juce::ArgumentList& args, const juce::String& command)
+/** The state file and the parameter options of a state command. */
+struct StateArguments
 {
-    const auto index = args.indexOfOption (command);
+    juce::String command;
+    juce::File file;
+    juce::Array<ParameterOption> settings;
+};
 
-    if (index < 0 || index + 1 >= args.size() || args[index + 1].isOption())
-        failWith ("Missing the state file after " + command);
-
-    return args[index + 1].resolveAsFile();
-}
-
-// Applies every --set ID=TEXT (typed text) and --stored ID=VALUE (0 to 1), in the order given.
-void applySettings (HeadlessHost& host, const juce::ArgumentList& args)
+StateArguments readArguments (const juce::ArgumentList& args, bool takesSettings)
 {
-    for (int i = 0; i < args.size(); ++i)
+    StateArguments result { args[0].text, {}, {} };
+
+    for (int i = 1; i < args.size(); ++i)
     {
-        const auto arg = args[i];
-        const bool typed = arg.isLongOption ("--set");
-
-        if (! typed && ! arg.isLongOption ("--stored"))
+        if (takesSettings && readParameterOption (args, i, result.settings))
             continue;
 
-        auto assignment = arg.getLongOptionValue();
+        if (args[i].isOption())
+            failWith (result.command, "unknown option " + args[i].text);
 
-        if (! arg.text.containsChar ('=') && i + 1 < args.size())
-            assignment = args[++i].text;
+        if (result.file != juce::File())
+            failWith (result.command, "only one state file at a time, not also " + args[i].text);
 
-        const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
-        const auto value = assignment.fromFirstOccurrenceOf ("=", false, false);
-
-        if (id.isEmpty() || ! assignment.containsChar ('='))
-            failWith ("Expected ID=VALUE after " + arg.text.upToFirstOccurrenceOf ("=", false, false) + ", not \"" + assignment + "\"");
-
-        const auto result = typed ? setParameterFromText (host, id, value) : setParameterStoredValue (host, id, value);
-
-        if (result.failed())
-            failWith (result.getErrorMessage());
+        result.file = args[i].resolveAsFile();
     }
+
+    if (result.file == juce::File())
+        failWith (result.command, "give the state file (see velk-host --help)");
+
+    return result;
 }
 
 // One line per parameter, in host order: ID, stored value, value text, and a note.
@@ -79,12 +71,13 @@ void printParameters (HeadlessHost& host, std::function<juce::String (const juce
 
 void saveCommand (const juce::ArgumentList& args)
 {
-    const auto file = fileAfter (args, "--state-save");
+    const auto arguments = readArguments (args, true);
+    const auto& file = arguments.file;
     HeadlessHost host;
-    applySettings (host, args);
+    applyParameterOptions (host, arguments.settings, arguments.command);
 
     if (const auto result = saveStateFile (host, file); result.failed())
-        failWith (result.getErrorMessage());
+        failWith (arguments.command, result.getErrorMessage());
 
     std::cout << "Saved " << file.getFullPathName() << " (" << (int) file.getSize() << " bytes):" << std::endl;
     printParameters (host);
@@ -92,12 +85,13 @@ void saveCommand (const juce::ArgumentList& args)
 
 void showCommand (const juce::ArgumentList& args)
 {
-    const auto file = fileAfter (args, "--state-show");
+    const auto arguments = readArguments (args, false);
+    const auto& file = arguments.file;
     HeadlessHost host;
     const auto load = loadStateFileInto (host, file);
 
     if (! load.wasLoaded())
-        failWith (file.getFullPathName() + ": " + load.describe());
+        failWith (arguments.command, file.getFullPathName() + ": " + load.describe());
 
     // Which parameters the file gives a value, and what else it holds.
     juce::MemoryBlock block;
@@ -126,37 +120,38 @@ void showCommand (const juce::ArgumentList& args)
 
 void loadCommand (const juce::ArgumentList& args)
 {
-    const auto file = fileAfter (args, "--state-load");
+    const auto arguments = readArguments (args, true);
+    const auto& file = arguments.file;
     HeadlessHost host;
-    applySettings (host, args);
+    applyParameterOptions (host, arguments.settings, arguments.command);
     const auto load = loadStateFileInto (host, file);
 
     std::cout << file.getFullPathName() << ": " << load.describe() << std::endl;
     printParameters (host);
 
     if (! load.wasLoaded())
-        failWith (load.outcome == StateFileLoad::Outcome::ignored ? "The state was ignored; the parameters kept their values."
-                                                                  : "The state file could not be read.");
+        failWith (arguments.command, load.outcome == StateFileLoad::Outcome::ignored ? "the state was ignored; the parameters kept their values"
+                                                                                     : "the state file could not be read");
 }
 } // namespace
 
 void addStateCommands (juce::ConsoleApplication& app)
 {
-    const juce::String settings = "--set ID=TEXT sets a parameter from typed text as a host's text entry does "
-                                  "(e.g. --set \"width=+6 dB\"); --stored ID=VALUE sets its stored value from 0 to 1. "
-                                  "Both may be given many times and apply in order.";
+    const juce::String settings = "Parameters are set by ID before the state is saved or loaded, as render sets them: "
+                                  "--set <id>=<text> as typed text read by the parameter (e.g. --set \"width=+6 dB\"), "
+                                  "--set-value <id>=<0..1> as a stored value. Both may be given many times and apply in order.";
 
-    app.addCommand ({ "--state-save", "--state-save FILE [--set ID=TEXT]... [--stored ID=VALUE]...",
+    app.addCommand ({ "state-save", "state-save <file> [--set <id>=<text>]... [--set-value <id>=<0..1>]...",
                       "Saves the plug-in state, after setting parameters, to a file.",
                       settings, saveCommand });
 
-    app.addCommand ({ "--state-show", "--state-show FILE",
+    app.addCommand ({ "state-show", "state-show <file>",
                       "Prints the parameters a state file gives the plug-in.",
                       "Marks the parameters the file does not set and lists what else it holds. "
                       "A file the plug-in ignores is reported with the reason and exit code 2.",
                       showCommand });
 
-    app.addCommand ({ "--state-load", "--state-load FILE [--set ID=TEXT]... [--stored ID=VALUE]...",
+    app.addCommand ({ "state-load", "state-load <file> [--set <id>=<text>]... [--set-value <id>=<0..1>]...",
                       "Loads a state file into an instance whose parameters were set first, and prints the result.",
                       settings + " A file the plug-in ignores leaves those values, is reported with the reason, "
                                  "and gives exit code 2.",

@@ -29,8 +29,3 @@ StateFileLoad loadStateFileInto (HeadlessHost& host, const juce::File& file);
 /** Writes the instance's current state block to the file. */
 juce::Result saveStateFile (HeadlessHost& host, const juce::File& file);
 
-/** Sets a parameter from typed text, read by the parameter itself as a host's text entry is. */
-juce::Result setParameterFromText (HeadlessHost& host, const juce::String& parameterID, const juce::String& text);
-
-/** Sets a parameter's stored value, a number from 0 to 1. */
-juce::Result setParameterStoredValue (HeadlessHost& host, const juce::String& parameterID, const juce::String& value);

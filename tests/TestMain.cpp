@@ -1,22 +1,6 @@
-#include <gtest/gtest.h>
-
-#include <juce_events/juce_events.h>
-
-namespace
-{
-// One JUCE runtime per test process, without a display.
-struct JuceEnvironment : public ::testing::Environment
-{
-    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { juce.reset(); }
-
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
-};
-} // namespace
+#include "support/JuceTestEnvironment.h"
 
 int main (int argc, char** argv)
 {
-    ::testing::InitGoogleTest (&argc, argv);
-    ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
-    return RUN_ALL_TESTS();
+    return runTestsWithJuce (argc, argv);
 }

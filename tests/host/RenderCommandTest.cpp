@@ -119,6 +119,19 @@ protected:
 
     juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
 
+    // The render fails with exit code 2 and one line naming the fault, and writes no output.
+    void expectRefused (const juce::StringArray& args, const char* message)
+    {
+        juce::StringArray command { "render", "-o", path ("never.wav") };
+        command.addArray (args);
+        const auto run = runHost (command);
+
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.output.contains (message)) << run.output;
+        EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
+        EXPECT_FALSE (folder.getChildFile ("never.wav").exists());
+    }
+
     juce::File folder, stereo;
 };
 
@@ -261,6 +274,70 @@ TEST_F (RenderCommand, WithoutInputRendersTheDemoAndReportsLevels)
         EXPECT_TRUE (run.output.contains (expected)) << expected << "\n" << run.output;
 }
 
+// A state file gives its setting first; --set and --set-value then change it.
+TEST_F (RenderCommand, SavedStateRendersAsTheSettingsItWasSavedWith)
+{
+    const juce::StringArray saved { "--set", "width=+6 dB", "--set", "bassMono=On", "--set-value", "stereoize=0.25" };
+    juce::StringArray save { "state-save", path ("song.state") };
+    save.addArray (saved);
+    ASSERT_EQ (runHost (save).exitCode, 0);
+
+    struct Row
+    {
+        juce::StringArray withState, equivalent;
+    };
+
+    const Row rows[] = {
+        { {}, saved },
+        { { "--set", "width=0%" }, { "--set", "bassMono=On", "--set-value", "stereoize=0.25", "--set", "width=0%" } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.withState.joinIntoString (" "));
+        juce::StringArray fromState { "render", stereo.getFullPathName(), "-o", path ("state.wav"), "--state=" + path ("song.state") };
+        fromState.addArray (row.withState);
+        juce::StringArray fromOptions { "render", stereo.getFullPathName(), "-o", path ("options.wav") };
+        fromOptions.addArray (row.equivalent);
+
+        const auto run = runHost (fromState);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        ASSERT_EQ (runHost (fromOptions).exitCode, 0);
+        expectSameAudio (readWav (folder.getChildFile ("state.wav")).audio, readWav (folder.getChildFile ("options.wav")).audio);
+    }
+}
+
+TEST_F (RenderCommand, StateFileThePluginIgnoresFailsWithoutOutput)
+{
+    juce::MemoryOutputStream otherRoot;
+    otherRoot.writeInt (0x21324356);
+    otherRoot.writeInt (8);
+    otherRoot << "<Other/>";
+    otherRoot.writeByte (0);
+    folder.getChildFile ("other.state").replaceWithData (otherRoot.getData(), otherRoot.getDataSize());
+    folder.getChildFile ("short.state").replaceWithText ("VC2!");
+
+    struct Row
+    {
+        juce::StringArray state;
+        const char* message;
+    };
+
+    const Row rows[] = {
+        { { "--state=" + path ("other.state") }, "ignored: the root element is \"Other\", not \"Params\"" },
+        { { "--state", path ("short.state") }, "ignored: " },
+        { { "--state", path ("missing.state") }, "cannot read: no such file" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.message);
+        juce::StringArray args { stereo.getFullPathName(), "--set", "width=0%" };
+        args.addArray (row.state);
+        expectRefused (args, row.message);
+    }
+}
+
 TEST_F (RenderCommand, BadInputFailsWithOneLineAndLeavesNoFile)
 {
     folder.getChildFile ("text.wav").replaceWithText ("this is not audio");
@@ -293,14 +370,7 @@ TEST_F (RenderCommand, BadInputFailsWithOneLineAndLeavesNoFile)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.message);
-        juce::StringArray args { "render", "-o", path ("never.wav") };
-        args.addArray (row.args);
-        const auto run = runHost (args);
-
-        EXPECT_EQ (run.exitCode, 2);
-        EXPECT_TRUE (run.output.contains (row.message)) << run.output;
-        EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
-        EXPECT_FALSE (folder.getChildFile ("never.wav").exists());
+        expectRefused (row.args, row.message);
     }
 
     // Only the files written above remain: no temporary or partial file was left behind.

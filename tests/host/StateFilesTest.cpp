@@ -1,4 +1,5 @@
 #include "host/Commands.h"
+#include "host/ParameterOptions.h"
 #include "host/StateFiles.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@ struct StateFilesTest : public ::testing::Test
 
     static float value (HeadlessHost& host, const char* id) { return host.findParameter (id)->getValue(); }
 
+    static juce::Result setText (HeadlessHost& host, const char* id, const char* text) { return applyParameterOption (host, { id, text, true }); }
+    static juce::Result setStored (HeadlessHost& host, const char* id, const char* text) { return applyParameterOption (host, { id, text, false }); }
+
     // Runs the tool's state commands in-process; returns the exit code and keeps what was printed.
     int run (juce::StringArray arguments, juce::String* printed = nullptr)
     {
@@ -35,7 +39,7 @@ struct StateFilesTest : public ::testing::Test
 
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        const auto code = app.findAndRunCommand (juce::ArgumentList ("velk-host", arguments));
+        const auto code = app.findAndRunCommand (juce::ArgumentList ("velk-host", arguments), true);
         const auto out = juce::String (::testing::internal::GetCapturedStdout());
         const auto err = juce::String (::testing::internal::GetCapturedStderr());
 
@@ -63,9 +67,9 @@ TEST_F (StateFilesTest, SavedFileLoadsIntoAnotherInstance)
 
     {
         HeadlessHost host;
-        ASSERT_TRUE (setParameterFromText (host, "width", "+6 dB").wasOk());
-        ASSERT_TRUE (setParameterFromText (host, "bassMono", "On").wasOk());
-        ASSERT_TRUE (setParameterStoredValue (host, "stereoize", "0.25").wasOk());
+        ASSERT_TRUE (setText (host, "width", "+6 dB").wasOk());
+        ASSERT_TRUE (setText (host, "bassMono", "On").wasOk());
+        ASSERT_TRUE (setStored (host, "stereoize", "0.25").wasOk());
         ASSERT_TRUE (saveStateFile (host, file).wasOk());
     }
 
@@ -99,7 +103,7 @@ TEST_F (StateFilesTest, IgnoredFilesAreReportedWithTheReasonAndChangeNothing)
     {
         SCOPED_TRACE (c.name);
         HeadlessHost host;
-        ASSERT_TRUE (setParameterStoredValue (host, "width", "0.8").wasOk());
+        ASSERT_TRUE (setStored (host, "width", "0.8").wasOk());
 
         const auto load = loadStateFileInto (host, writeBytes (c.name, c.bytes));
         EXPECT_EQ (load.outcome, c.outcome);
@@ -116,11 +120,11 @@ TEST_F (StateFilesTest, BadSettingsAreRefused)
 {
     HeadlessHost host;
 
-    EXPECT_TRUE (setParameterFromText (host, "tilt", "1").failed());
-    EXPECT_TRUE (setParameterStoredValue (host, "width", "2").failed());
-    EXPECT_TRUE (setParameterStoredValue (host, "width", "-0.1").failed());
-    EXPECT_TRUE (setParameterStoredValue (host, "width", "half").failed());
-    EXPECT_TRUE (setParameterStoredValue (host, "width", "nan").failed());
+    EXPECT_TRUE (setText (host, "tilt", "1").failed());
+    EXPECT_TRUE (setStored (host, "width", "2").failed());
+    EXPECT_TRUE (setStored (host, "width", "-0.1").failed());
+    EXPECT_TRUE (setStored (host, "width", "half").failed());
+    EXPECT_TRUE (setStored (host, "width", "nan").failed());
     EXPECT_EQ (value (host, "width"), 0.5f);
 }
 
@@ -129,21 +133,21 @@ TEST_F (StateFilesTest, ToolSavesShowsAndLoadsStateFiles)
     const auto file = folder.getChildFile ("a.state").getFullPathName();
     juce::String printed;
 
-    ASSERT_EQ (run ({ "--state-save", file, "--set", "noiseMidAmt=-20", "--stored=bassMono=1" }, &printed), 0) << printed;
+    ASSERT_EQ (run ({ "state-save", file, "--set", "noiseMidAmt=-20", "--set-value=bassMono=1" }, &printed), 0) << printed;
     EXPECT_TRUE (printed.contains ("-20 dB")) << printed;
 
-    ASSERT_EQ (run ({ "--state-show", file }, &printed), 0) << printed;
+    ASSERT_EQ (run ({ "state-show", file }, &printed), 0) << printed;
     EXPECT_TRUE (printed.contains ("root <Params>, 15 elements")) << printed;
     EXPECT_TRUE (printed.contains ("bassMono          1.0000000   On")) << printed;
     EXPECT_FALSE (printed.contains ("not in the file")) << printed;
 
     const auto partial = writeBytes ("partial.state", block ("<Params><PARAM id=\"width\" value=\"0.25\"/><Window/></Params>"));
-    ASSERT_EQ (run ({ "--state-show", partial.getFullPathName() }, &printed), 0) << printed;
+    ASSERT_EQ (run ({ "state-show", partial.getFullPathName() }, &printed), 0) << printed;
     EXPECT_TRUE (printed.contains ("width             0.2500000   50%")) << printed;
     EXPECT_TRUE (printed.contains ("(default: not in the file)")) << printed;
     EXPECT_TRUE (printed.contains ("Kept but unused: <Window>")) << printed;
 
-    ASSERT_EQ (run ({ "--state-load", file, "--stored", "bassMono=0" }, &printed), 0) << printed;
+    ASSERT_EQ (run ({ "state-load", file, "--set-value", "bassMono=0" }, &printed), 0) << printed;
     EXPECT_TRUE (printed.contains (": loaded")) << printed;
     EXPECT_TRUE (printed.contains ("bassMono          1.0000000   On")) << printed;
 }
@@ -153,14 +157,14 @@ TEST_F (StateFilesTest, ToolReportsAnIgnoredFileAndExitsWithTwo)
     const auto other = writeBytes ("other.state", block ("<Other/>")).getFullPathName();
     juce::String printed;
 
-    EXPECT_EQ (run ({ "--state-load", other, "--stored", "width=0.75" }, &printed), 2);
+    EXPECT_EQ (run ({ "state-load", other, "--set-value", "width=0.75" }, &printed), 2);
     EXPECT_TRUE (printed.contains ("ignored: the root element is \"Other\", not \"Params\"")) << printed;
     EXPECT_TRUE (printed.contains ("width             0.7500000")) << printed;
 
-    EXPECT_EQ (run ({ "--state-show", other }, &printed), 2);
+    EXPECT_EQ (run ({ "state-show", other }, &printed), 2);
     EXPECT_TRUE (printed.contains ("ignored")) << printed;
 
-    EXPECT_EQ (run ({ "--state-show", folder.getChildFile ("missing").getFullPathName() }, &printed), 2);
-    EXPECT_EQ (run ({ "--state-save" }, &printed), 2);
-    EXPECT_EQ (run ({ "--state-save", other, "--set", "width" }, &printed), 2);
+    EXPECT_EQ (run ({ "state-show", folder.getChildFile ("missing").getFullPathName() }, &printed), 2);
+    EXPECT_EQ (run ({ "state-save" }, &printed), 2);
+    EXPECT_EQ (run ({ "state-save", other, "--set", "width" }, &printed), 2);
 }

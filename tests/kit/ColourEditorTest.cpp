@@ -1,7 +1,7 @@
 #include "kit/CustomThemeMenu.h"
 
+#include "host/HeadlessWindow.h"
 #include "tests/support/GuiHarness.h"
-#include "tests/support/HeadlessWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ struct ColourEditorFixture : public ::testing::Test
 
     void type (const juce::String& text)
     {
-        HeadlessWindow::typeInto (editor.label, text);
+        GuiHarness::clickAndTypeInto (editor.label, text);
         ASSERT_EQ (editor.label.getCurrentTextEditor(), nullptr);
     }
 };
@@ -153,7 +153,7 @@ TEST_F (ColourEditorFixture, FieldNeverShownFallsBackToTheFirstTextAfterARefused
 
     EXPECT_EQ (bgEditor.label.getText(), "");
 
-    HeadlessWindow::typeInto (bgEditor.label, "xyz");
+    GuiHarness::clickAndTypeInto (bgEditor.label, "xyz");
 
     EXPECT_EQ (bgEditor.label.getText(), "#000000");
     EXPECT_EQ (changes, 0);

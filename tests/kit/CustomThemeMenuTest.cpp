@@ -1,7 +1,7 @@
 #include "kit/CustomThemeMenu.h"
 
+#include "host/HeadlessWindow.h"
 #include "tests/support/GuiHarness.h"
-#include "tests/support/HeadlessWindow.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ struct CustomThemeMenuFixture : public ::testing::Test
 
     void type (Qel::CustomThemeMenu::ColourEditor& editor, const juce::String& text)
     {
-        HeadlessWindow::typeInto (editor.label, text);
+        GuiHarness::clickAndTypeInto (editor.label, text);
     }
 
     juce::StringPairArray saved() const { return home.readSettings (appName); }

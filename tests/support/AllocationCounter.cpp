@@ -1,4 +1,4 @@
-#include "support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -30,17 +30,29 @@ extern "C"
 
 namespace
 {
-    thread_local long* counter = nullptr;
+    thread_local AllocationCounter::Scope::Tally* counter = nullptr;
 
-    inline void record() noexcept
+    inline void recordNew (std::size_t size) noexcept
     {
         if (counter != nullptr)
-            ++*counter;
+        {
+            ++counter->allocations;
+            counter->newBytes += size;
+        }
+    }
+
+    inline void recordMalloc (std::size_t size) noexcept
+    {
+        if (counter != nullptr)
+        {
+            ++counter->allocations;
+            counter->mallocBytes += size;
+        }
     }
 
     void* allocate (std::size_t size)
     {
-        record();
+        recordNew (size);
 
         if (auto* p = __libc_malloc (size == 0 ? 1 : size))
             return p;
@@ -50,7 +62,7 @@ namespace
 
     void* allocateAligned (std::size_t size, std::align_val_t alignment)
     {
-        record();
+        recordNew (size);
 
         if (auto* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
             return p;
@@ -62,14 +74,14 @@ namespace
 #else
 namespace
 {
-    thread_local long* counter = nullptr;
+    thread_local AllocationCounter::Scope::Tally* counter = nullptr;
 }
 #endif
 
 namespace AllocationCounter
 {
 bool isAvailable() noexcept { return VELK_COUNT_ALLOCATIONS != 0; }
-Scope::Scope() noexcept : previous (counter) { counter = &allocations; }
+Scope::Scope() noexcept : previous (counter) { counter = &tally; }
 Scope::~Scope() noexcept { counter = previous; }
 }
 
@@ -80,37 +92,37 @@ extern "C"
 {
     void* malloc (std::size_t size)
     {
-        record();
+        recordMalloc (size);
         return __libc_malloc (size);
     }
 
     void* calloc (std::size_t count, std::size_t size)
     {
-        record();
+        recordMalloc (count * size);
         return __libc_calloc (count, size);
     }
 
     void* realloc (void* p, std::size_t size)
     {
-        record();
+        recordMalloc (size);
         return __libc_realloc (p, size);
     }
 
     void* aligned_alloc (std::size_t alignment, std::size_t size)
     {
-        record();
+        recordMalloc (size);
         return __libc_memalign (alignment, size);
     }
 
     void* memalign (std::size_t alignment, std::size_t size)
     {
-        record();
+        recordMalloc (size);
         return __libc_memalign (alignment, size);
     }
 
     int posix_memalign (void** result, std::size_t alignment, std::size_t size)
     {
-        record();
+        recordMalloc (size);
         *result = __libc_memalign (alignment, size);
         return *result != nullptr ? 0 : 12; // ENOMEM
     }
@@ -122,24 +134,24 @@ void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    record();
+    recordNew (size);
     return __libc_malloc (size == 0 ? 1 : size);
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    record();
+    recordNew (size);
     return __libc_malloc (size == 0 ? 1 : size);
 }
 void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
 void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
 void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    record();
+    recordNew (size);
     return __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size);
 }
 void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    record();
+    recordNew (size);
     return __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size);
 }
 

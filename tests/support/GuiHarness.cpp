@@ -1,6 +1,6 @@
 #include "tests/support/GuiHarness.h"
 
-#include "tests/support/HeadlessWindow.h"
+#include "host/HeadlessWindow.h"
 
 #include <atomic>
 #include <memory>
@@ -197,6 +197,20 @@ void typeIntoLabel (juce::Label& label, const juce::String& text)
         root.setBounds (rootBounds);
         root.setVisible (rootWasVisible);
     }
+}
+
+void clickAndTypeInto (juce::Label& label, const juce::String& text)
+{
+    auto* root = label.getTopLevelComponent();
+    clickAt (*root, root->getLocalPoint (&label, label.getLocalBounds().getCentre()).toFloat());
+
+    if (auto* editor = label.getCurrentTextEditor())
+    {
+        editor->insertTextAtCaret (text);
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    }
+
+    flushMessages();
 }
 
 bool pumpUntil (const std::function<bool()>& condition, int maxSlices)

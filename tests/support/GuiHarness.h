@@ -64,6 +64,10 @@ void hover (juce::Component& target);
     filter, as typing would) and commits it with Return. */
 void typeIntoLabel (juce::Label& label, const juce::String& text);
 
+/** Types the text into a label in a window as a user would: a click opens the field, the keys
+    replace its selected text and Return commits. The label's notifications are then delivered. */
+void clickAndTypeInto (juce::Label& label, const juce::String& text);
+
 /** Runs the message loop in short slices until the condition holds or the slice budget is spent.
     Returns the condition's final value. */
 bool pumpUntil (const std::function<bool()>& condition, int maxSlices = 2000);

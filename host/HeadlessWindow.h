@@ -1,17 +1,13 @@
-#include "tests/support/HeadlessWindow.h"
+#pragma once
 
-#include "tests/support/GuiHarness.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
-namespace
-{
-// Keeps the window's bounds and claims to be visible and focused; draws nothing.
+/** Keeps a window's bounds and claims to be visible and focused; draws nothing. A label's field
+    takes keyboard focus when it opens, which needs a window even headless or for a still picture. */
 class InMemoryPeer : public juce::ComponentPeer
 {
 public:
-    InMemoryPeer (juce::Component& owner, int windowStyleFlags)
-        : juce::ComponentPeer (owner, windowStyleFlags), bounds (owner.getBounds())
-    {
-    }
+    InMemoryPeer (juce::Component& owner, int windowStyleFlags);
 
     void* getNativeHandle() const override { return nullptr; }
     void setVisible (bool) override {}
@@ -44,43 +40,24 @@ public:
 private:
     juce::Rectangle<int> bounds;
 };
-} // namespace
 
-HeadlessWindow::HeadlessWindow (juce::Component& contentToShow, int width, int height)
-    : content (contentToShow)
+/** A top-level window without a display: the component is put "on the desktop" through an
+    in-memory peer that draws nowhere but reports itself visible and focused. Components inside it
+    are showing, so keyboard focus, a label's text editor, modal state and a label's own mouse
+    handling behave as in a real window (headless, a label's editor otherwise finds no window). */
+class HeadlessWindow : public juce::Component
 {
-    addAndMakeVisible (content);
-    setBounds (0, 0, width, height);
-    setVisible (true);
-    addToDesktop (0);
-}
+public:
+    HeadlessWindow (juce::Component& content, int width, int height);
+    ~HeadlessWindow() override;
 
-HeadlessWindow::~HeadlessWindow()
-{
-    removeFromDesktop();
-    removeChildComponent (&content);
-}
+    void resized() override;
 
-void HeadlessWindow::resized()
-{
-    content.setBounds (getLocalBounds());
-}
+protected:
+    juce::ComponentPeer* createNewPeer (int styleFlags, void* nativeWindowToAttachTo) override;
 
-juce::ComponentPeer* HeadlessWindow::createNewPeer (int styleFlags, void*)
-{
-    return new InMemoryPeer (*this, styleFlags);
-}
+private:
+    juce::Component& content;
 
-void HeadlessWindow::typeInto (juce::Label& label, const juce::String& text)
-{
-    auto* root = label.getTopLevelComponent();
-    GuiHarness::clickAt (*root, root->getLocalPoint (&label, label.getLocalBounds().getCentre()).toFloat());
-
-    if (auto* editor = label.getCurrentTextEditor())
-    {
-        editor->insertTextAtCaret (text);
-        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    }
-
-    GuiHarness::flushMessages();
-}
+    JUCE_DECLARE_NON_COPYABLE (HeadlessWindow)
+};
