@@ -26,14 +26,6 @@ struct ColourEditorFixture : public ::testing::Test
         ASSERT_EQ (editor.label.getCurrentTextEditor(), nullptr);
     }
 };
-
-void expectRect (juce::Rectangle<float> actual, juce::Rectangle<float> expected)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), 1.0e-3f);
-    EXPECT_NEAR (actual.getY(), expected.getY(), 1.0e-3f);
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 1.0e-3f);
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 1.0e-3f);
-}
 } // namespace
 
 TEST (ParseHexColour, AcceptsSixHexDigitsAroundAnyHashesAndRefusesTheRest)
@@ -182,9 +174,9 @@ TEST_F (ColourEditorFixture, RowLayoutPlacesCaptionFieldAndSwatch)
         GuiHarness::layOut (editor, c.w, c.h);
 
         EXPECT_NEAR (editor.swatchOutline, c.swatchOutline, 1.0e-4f);
-        expectRect (editor.swatchArea, c.swatchCircle);
-        expectRect (editor.swatchArea.expanded (editor.swatchOutline / 2.0f), c.swatchBeforeInset);
-        expectRect (editor.nameArea, c.nameArea);
+        GuiHarness::expectRectNear (editor.swatchArea, c.swatchCircle);
+        GuiHarness::expectRectNear (editor.swatchArea.expanded (editor.swatchOutline / 2.0f), c.swatchBeforeInset);
+        GuiHarness::expectRectNear (editor.nameArea, c.nameArea);
         // Half a swatch separates the field from the swatch.
         EXPECT_NEAR (c.swatchBeforeInset.getX() - (editor.nameArea.getRight() + (float) c.labelBounds.getWidth()),
                      c.swatchBeforeInset.getWidth() * 0.5f, 0.5f);

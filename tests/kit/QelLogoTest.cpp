@@ -24,14 +24,6 @@ juce::Rectangle<int> drawnBounds (const juce::Image& image, juce::Rectangle<int>
 
     return bounds;
 }
-
-void expectRect (juce::Rectangle<float> actual, juce::Rectangle<float> expected)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), 1.0e-3f);
-    EXPECT_NEAR (actual.getY(), expected.getY(), 1.0e-3f);
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 1.0e-3f);
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 1.0e-3f);
-}
 } // namespace
 
 TEST (QelLogo, LinkRowAndLogoAreaFollowTheRatios)
@@ -59,11 +51,11 @@ TEST (QelLogo, LinkRowAndLogoAreaFollowTheRatios)
 
         EXPECT_EQ (logo.updateArea, c.update);
         EXPECT_EQ (logo.bugReportArea, c.bugReport);
-        expectRect (logo.barArea, c.bar);
+        GuiHarness::expectRectNear (logo.barArea, c.bar);
         EXPECT_EQ (logo.updateLink.getBounds(), c.update);
         EXPECT_EQ (logo.bugReportLink.getBounds(), c.bugReport);
 
-        expectRect (logo.logoArea, { 300.0f / 18.0f, 115.0f / 4.5f, 300.0f - 600.0f / 18.0f, 115.0f - 230.0f / 4.5f });
+        GuiHarness::expectRectNear (logo.logoArea, { 300.0f / 18.0f, 115.0f / 4.5f, 300.0f - 600.0f / 18.0f, 115.0f - 230.0f / 4.5f });
         EXPECT_EQ (logo.homeLink.getBounds(), juce::Rectangle<int> (17, 26, 267, 64));
     }
 }

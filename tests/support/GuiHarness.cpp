@@ -2,6 +2,8 @@
 
 #include "host/HeadlessWindow.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
 
@@ -233,5 +235,12 @@ bool flushMessages()
     auto delivered = std::make_shared<std::atomic<bool>> (false);
     juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
     return pumpUntil ([delivered] { return delivered->load(); });
+}
+void expectRectNear (juce::Rectangle<float> actual, juce::Rectangle<float> expected, float tolerance)
+{
+    EXPECT_NEAR (actual.getX(), expected.getX(), tolerance);
+    EXPECT_NEAR (actual.getY(), expected.getY(), tolerance);
+    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), tolerance);
+    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), tolerance);
 }
 } // namespace GuiHarness

@@ -75,4 +75,7 @@ bool pumpUntil (const std::function<bool()>& condition, int maxSlices = 2000);
 /** Delivers every message posted so far (asynchronous updates, callAsync) by pumping until a
     marker posted after them has arrived. */
 bool flushMessages();
+
+/** Expects two rectangles to agree in every coordinate, within a tolerance. */
+void expectRectNear (juce::Rectangle<float> actual, juce::Rectangle<float> expected, float tolerance = 1.0e-3f);
 } // namespace GuiHarness
