@@ -7,6 +7,30 @@
 #include <atomic>
 #include <memory>
 
+namespace
+{
+// The smallest rectangle holding every pixel of the area for which the test holds; empty when none does.
+juce::Rectangle<int> boundsWhere (juce::Rectangle<int> area, const std::function<bool (int, int)>& test)
+{
+    int left = area.getRight(), top = area.getBottom(), right = -1, bottom = -1;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (test (x, y))
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+
+    if (right < 0)
+        return {};
+
+    return { left, top, right - left + 1, bottom - top + 1 };
+}
+} // namespace
+
 namespace GuiHarness
 {
 void layOut (juce::Component& component, int width, int height)
@@ -58,43 +82,13 @@ int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colo
 
 juce::Rectangle<int> boundsOfColour (const juce::Image& image, juce::Colour colour, int tolerance)
 {
-    int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (coloursMatch (image.getPixelAt (x, y), colour, tolerance))
-            {
-                left = juce::jmin (left, x);
-                right = juce::jmax (right, x);
-                top = juce::jmin (top, y);
-                bottom = juce::jmax (bottom, y);
-            }
-
-    if (right < 0)
-        return {};
-
-    return { left, top, right - left + 1, bottom - top + 1 };
+    return boundsWhere (image.getBounds(), [&] (int x, int y) { return coloursMatch (image.getPixelAt (x, y), colour, tolerance); });
 }
 
 juce::Rectangle<int> boundsOfDifference (const juce::Image& a, const juce::Image& b)
 {
     jassert (a.getBounds() == b.getBounds());
-    int left = a.getWidth(), top = a.getHeight(), right = -1, bottom = -1;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-            {
-                left = juce::jmin (left, x);
-                right = juce::jmax (right, x);
-                top = juce::jmin (top, y);
-                bottom = juce::jmax (bottom, y);
-            }
-
-    if (right < 0)
-        return {};
-
-    return { left, top, right - left + 1, bottom - top + 1 };
+    return boundsWhere (a.getBounds(), [&] (int x, int y) { return a.getPixelAt (x, y) != b.getPixelAt (x, y); });
 }
 
 juce::MouseEvent makeMouseEvent (juce::Component& target, juce::Point<float> position, bool buttonDown)
