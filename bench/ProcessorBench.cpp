@@ -1,6 +1,6 @@
 #include "engine/PluginProcessor.h"
 
-#include "tests/support/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "HostCommandRunner.h"
+#include "support/HostCommandRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "kit/CustomThemeMenu.h"
 
 #include "host/HeadlessWindow.h"
-#include "tests/support/GuiHarness.h"
+#include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "kit/CustomThemeMenu.h"
 
 #include "host/HeadlessWindow.h"
-#include "tests/support/GuiHarness.h"
-#include "tests/support/TempHome.h"
+#include "support/GuiHarness.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 

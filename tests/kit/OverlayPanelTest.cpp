@@ -1,6 +1,6 @@
 #include "kit/OverlayPanel.h"
 
-#include "tests/support/GuiHarness.h"
+#include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
 

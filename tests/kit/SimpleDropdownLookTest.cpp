@@ -2,7 +2,7 @@
 
 #include "kit/CustomFont.h"
 #include "resources/Outlines.h"
-#include "tests/support/GuiHarness.h"
+#include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "kit/SimplePathButtonLook.h"
 
-#include "tests/support/GuiHarness.h"
+#include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/GuiHarness.h"
+#include "support/GuiHarness.h"
 
 #include <gtest/gtest.h>
 
