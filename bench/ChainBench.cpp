@@ -21,11 +21,7 @@ struct Setting
 const std::vector<Setting> defaults {};
 
 // Width 1 with auto gain, stereoize 1, both noise paths at amount 0.5 with cutoffs at 200 Hz and 8 kHz, bass mono on.
-const std::vector<Setting> everythingOn { { "width", 1.0f }, { "widthAutoGain", 1.0f }, { "stereoize", 1.0f },
-                                          { "noiseMidAmt", 0.5f }, { "noiseSideAmt", 0.5f },
-                                          { "noiseMidLowCut", 0.33333f }, { "noiseMidHighCut", 0.86735f },
-                                          { "noiseSideLowCut", 0.33333f }, { "noiseSideHighCut", 0.86735f },
-                                          { "bassMono", 1.0f } };
+const std::vector<Setting> everythingOn { { "width", 1.0f }, { "widthAutoGain", 1.0f }, { "stereoize", 1.0f }, { "noiseMidAmt", 0.5f }, { "noiseSideAmt", 0.5f }, { "noiseMidLowCut", 0.33333f }, { "noiseMidHighCut", 0.86735f }, { "noiseSideLowCut", 0.33333f }, { "noiseSideHighCut", 0.86735f }, { "bassMono", 1.0f } };
 
 std::unique_ptr<VELKAudioProcessor> makeProcessor (const std::vector<Setting>& settings, int blockSize)
 {

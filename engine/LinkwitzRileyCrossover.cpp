@@ -47,62 +47,62 @@ void LinkwitzRileyCrossover::setCutoff (float frequency)
 
 namespace
 {
-    using Vec = LinkwitzRileyCrossover::Lanes::Vec;
+using Vec = LinkwitzRileyCrossover::Lanes::Vec;
 
-    Vec makeVec (float lane0, float lane1, float lane2, float lane3) noexcept
-    {
-       #if VELK_CROSSOVER_SSE2
-        return _mm_setr_ps (lane0, lane1, lane2, lane3);
-       #else
-        return { { lane0, lane1, lane2, lane3 } };
-       #endif
-    }
+Vec makeVec (float lane0, float lane1, float lane2, float lane3) noexcept
+{
+#if VELK_CROSSOVER_SSE2
+    return _mm_setr_ps (lane0, lane1, lane2, lane3);
+#else
+    return { { lane0, lane1, lane2, lane3 } };
+#endif
+}
 
-    float laneOf (const Vec& v, int lane) noexcept
-    {
-        float lanes[4];
-       #if VELK_CROSSOVER_SSE2
-        _mm_storeu_ps (lanes, v);
-       #else
-        for (int i = 0; i < 4; ++i)
-            lanes[i] = v.v[i];
-       #endif
-        return lanes[lane];
-    }
+float laneOf (const Vec& v, int lane) noexcept
+{
+    float lanes[4];
+#if VELK_CROSSOVER_SSE2
+    _mm_storeu_ps (lanes, v);
+#else
+    for (int i = 0; i < 4; ++i)
+        lanes[i] = v.v[i];
+#endif
+    return lanes[lane];
+}
 
-    // Under flush-to-zero (which the processor sets for every block) no result can be subnormal, so the
-    // explicit flush cannot change a value and drops out of the feedback path.
-    bool threadFlushesToZero() noexcept
-    {
-       #if VELK_CROSSOVER_SSE2
-        return (_mm_getcsr() & 0x8000) != 0;
-       #else
-        return false;
-       #endif
-    }
+// Under flush-to-zero (which the processor sets for every block) no result can be subnormal, so the
+// explicit flush cannot change a value and drops out of the feedback path.
+bool threadFlushesToZero() noexcept
+{
+#if VELK_CROSSOVER_SSE2
+    return (_mm_getcsr() & 0x8000) != 0;
+#else
+    return false;
+#endif
+}
 
-    template <bool flush, typename Consume>
-    void runLanes (LinkwitzRileyCrossover::Lanes& lanes, const float* left, const float* right,
-                   int numSamples, Consume&& consume) noexcept
+template <bool flush, typename Consume>
+void runLanes (LinkwitzRileyCrossover::Lanes& lanes, const float* left, const float* right,
+               int numSamples, Consume&& consume) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            float bands[4];
-            lanes.step<flush> (left[i], right[i], bands);
-            consume (i, bands);
-        }
-    }
-
-    template <typename Consume>
-    void runLanes (LinkwitzRileyCrossover::Lanes& lanes, const float* left, const float* right,
-                   int numSamples, Consume&& consume) noexcept
-    {
-        if (threadFlushesToZero())
-            runLanes<false> (lanes, left, right, numSamples, consume);
-        else
-            runLanes<true> (lanes, left, right, numSamples, consume);
+        float bands[4];
+        lanes.step<flush> (left[i], right[i], bands);
+        consume (i, bands);
     }
 }
+
+template <typename Consume>
+void runLanes (LinkwitzRileyCrossover::Lanes& lanes, const float* left, const float* right,
+               int numSamples, Consume&& consume) noexcept
+{
+    if (threadFlushesToZero())
+        runLanes<false> (lanes, left, right, numSamples, consume);
+    else
+        runLanes<true> (lanes, left, right, numSamples, consume);
+}
+} // namespace
 
 // Lane order: left low, left high, right low, right high.
 LinkwitzRileyCrossover::Lanes LinkwitzRileyCrossover::loadLanes() const noexcept
@@ -128,7 +128,8 @@ LinkwitzRileyCrossover::Lanes LinkwitzRileyCrossover::loadLanes() const noexcept
     {
         const auto& l = *low[section];
         const auto& h = *high[section];
-        const auto value = [&] (std::size_t slot) { return makeVec (l[0][slot], h[0][slot], l[1][slot], h[1][slot]); };
+        const auto value = [&] (std::size_t slot)
+        { return makeVec (l[0][slot], h[0][slot], l[1][slot], h[1][slot]); };
 
         lanes.x1[section] = value (0);
         lanes.x2[section] = value (1);
@@ -166,12 +167,11 @@ void LinkwitzRileyCrossover::splitBlock (const float* left, const float* right, 
     auto lanes = loadLanes();
 
     runLanes (lanes, left, right, numSamples, [=] (int i, const float* bands)
-    {
+              {
         lowLeft[i] = bands[0];
         highLeft[i] = bands[1];
         lowRight[i] = bands[2];
-        highRight[i] = bands[3];
-    });
+        highRight[i] = bands[3]; });
 
     storeLanes (lanes);
 }
@@ -182,11 +182,10 @@ void LinkwitzRileyCrossover::foldBassToMono (float* left, float* right, int numS
 
     // Each frame is read before it is overwritten, so working in place is safe.
     runLanes (lanes, left, right, numSamples, [=] (int i, const float* bands)
-    {
+              {
         const auto low = (bands[0] + bands[2]) * 0.5f;
         left[i] = low + bands[1];
-        right[i] = low + bands[3];
-    });
+        right[i] = low + bands[3]; });
 
     storeLanes (lanes);
 }

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <vector>
 
-#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
- #include <emmintrin.h>
- #define VELK_CROSSOVER_SSE2 1
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define VELK_CROSSOVER_SSE2 1
 #else
- #define VELK_CROSSOVER_SSE2 0
+#define VELK_CROSSOVER_SSE2 0
 #endif
 
 /** Fourth-order Linkwitz-Riley band split of a stereo signal (channel 0 left, 1 right): each band is two
@@ -29,11 +29,14 @@ public:
         Every lane does the same operations in the same order as processSample, so the results are identical. */
     struct Lanes
     {
-       #if VELK_CROSSOVER_SSE2
+#if VELK_CROSSOVER_SSE2
         using Vec = __m128;
-       #else
-        struct Vec { float v[4]; };
-       #endif
+#else
+        struct Vec
+        {
+            float v[4];
+        };
+#endif
 
         /** Splits one stereo frame into bands[0] = left low, [1] = left high, [2] = right low, [3] = right high. */
         inline void processFrame (float left, float right, float* bands) noexcept { step<true> (left, right, bands); }
@@ -104,32 +107,32 @@ inline float LinkwitzRileyCrossover::processSample (float x, int channel, std::v
 
 namespace LinkwitzRileyLanesDetail
 {
-    template <bool flushSubnormals>
-    inline __m128 section (__m128 x, const LinkwitzRileyCrossover::Lanes& k,
-                           __m128& x1, __m128& x2, __m128& y1, __m128& y2) noexcept
+template <bool flushSubnormals>
+inline __m128 section (__m128 x, const LinkwitzRileyCrossover::Lanes& k,
+                       __m128& x1, __m128& x2, __m128& y1, __m128& y2) noexcept
+{
+    auto y = _mm_add_ps (_mm_mul_ps (x1, k.b1), _mm_mul_ps (x, k.b0));
+    y = _mm_add_ps (y, _mm_mul_ps (k.b2, x2));
+    y = _mm_sub_ps (y, _mm_mul_ps (y1, k.a1));
+    y = _mm_sub_ps (y, _mm_mul_ps (k.a2, y2));
+
+    if constexpr (flushSubnormals)
     {
-        auto y = _mm_add_ps (_mm_mul_ps (x1, k.b1), _mm_mul_ps (x, k.b0));
-        y = _mm_add_ps (y, _mm_mul_ps (k.b2, x2));
-        y = _mm_sub_ps (y, _mm_mul_ps (y1, k.a1));
-        y = _mm_sub_ps (y, _mm_mul_ps (k.a2, y2));
-
-        if constexpr (flushSubnormals)
-        {
-            // Subnormal lanes become +0; zeros keep their sign, as in the scalar flush. In integer terms a
-            // lane is subnormal when its magnitude bits minus one lie below the smallest normal's bits.
-            const auto magnitude = _mm_and_si128 (_mm_castps_si128 (y), _mm_set1_epi32 (0x7fffffff));
-            const auto shifted = _mm_add_epi32 (magnitude, _mm_set1_epi32 (0x7fffffff));
-            const auto tiny = _mm_cmplt_epi32 (shifted, _mm_set1_epi32 ((int) (0x80000000u + 0x007fffffu)));
-            y = _mm_andnot_ps (_mm_castsi128_ps (tiny), y);
-        }
-
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
+        // Subnormal lanes become +0; zeros keep their sign, as in the scalar flush. In integer terms a
+        // lane is subnormal when its magnitude bits minus one lie below the smallest normal's bits.
+        const auto magnitude = _mm_and_si128 (_mm_castps_si128 (y), _mm_set1_epi32 (0x7fffffff));
+        const auto shifted = _mm_add_epi32 (magnitude, _mm_set1_epi32 (0x7fffffff));
+        const auto tiny = _mm_cmplt_epi32 (shifted, _mm_set1_epi32 ((int) (0x80000000u + 0x007fffffu)));
+        y = _mm_andnot_ps (_mm_castsi128_ps (tiny), y);
     }
+
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
 }
+} // namespace LinkwitzRileyLanesDetail
 
 template <bool flushSubnormals>
 inline void LinkwitzRileyCrossover::Lanes::step (float left, float right, float* bands) noexcept

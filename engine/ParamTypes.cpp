@@ -8,29 +8,29 @@ namespace Qel
 
 namespace
 {
-    // Only the characters a typed number can be made of; everything else (units, blanks) is dropped.
-    const juce::String numberCharacters ("+-0123456789.");
+// Only the characters a typed number can be made of; everything else (units, blanks) is dropped.
+const juce::String numberCharacters ("+-0123456789.");
 
-    juce::String numberText (float x) { return juce::String ((double) x); }
+juce::String numberText (float x) { return juce::String ((double) x); }
 
-    float clampTo (float x, float low, float high) { return x < low ? low : std::min (x, high); }
+float clampTo (float x, float low, float high) { return x < low ? low : std::min (x, high); }
 
-    // Equal within the smallest normal float, or within float epsilon of the larger magnitude.
-    // (JUCE 7's approximatelyEqual scales by max (a, b), not by magnitude, and uses < for the floor.)
-    bool nearlyEqual (float a, float b)
-    {
-        const auto difference = std::abs (a - b);
-        return difference <= std::numeric_limits<float>::min()
-            || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
-    }
-
-    // An empty min or max text means "none" when reading, as it does when writing: a cleared
-    // entry then reads as the number 0 instead of jumping to the top of the range.
-    bool matches (const juce::String& typed, const juce::String& special)
-    {
-        return special.isNotEmpty() && typed == special;
-    }
+// Equal within the smallest normal float, or within float epsilon of the larger magnitude.
+// (JUCE 7's approximatelyEqual scales by max (a, b), not by magnitude, and uses < for the floor.)
+bool nearlyEqual (float a, float b)
+{
+    const auto difference = std::abs (a - b);
+    return difference <= std::numeric_limits<float>::min()
+           || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
 }
+
+// An empty min or max text means "none" when reading, as it does when writing: a cleared
+// entry then reads as the number 0 instead of jumping to the top of the range.
+bool matches (const juce::String& typed, const juce::String& special)
+{
+    return special.isNotEmpty() && typed == special;
+}
+} // namespace
 
 juce::NormalisableRange<float> makeLogRange (float min, float max)
 {
@@ -48,7 +48,8 @@ juce::NormalisableRange<float> makeLogRange (float min, float max)
                  value = juce::jlimit (start, end, value);
                  return (std::log (value) - lnMin) / lnRange;
              },
-             [] (float start, float end, float value) { return juce::jlimit (start, end, value); } };
+             [] (float start, float end, float value)
+             { return juce::jlimit (start, end, value); } };
 }
 
 namespace ParamTypes

@@ -26,12 +26,12 @@ struct GenericRange : public MetaParameter<juce::AudioParameterFloat>
     /** How a display value is written as text. */
     struct Options
     {
-        int decimals = 0;           // digits after the point
-        bool appendSuffix = false;  // the suffix follows the number
-        bool showPlusSign = false;  // "+" before a number that does not start with "-"
-        juce::String suffix;        // appended unchanged, with its own leading blank if wanted
-        juce::String minText;       // shown (and read) instead of the bottom of the range; empty: none
-        juce::String maxText;       // shown (and read) instead of the top of the range; empty: none
+        int decimals = 0; // digits after the point
+        bool appendSuffix = false; // the suffix follows the number
+        bool showPlusSign = false; // "+" before a number that does not start with "-"
+        juce::String suffix; // appended unchanged, with its own leading blank if wanted
+        juce::String minText; // shown (and read) instead of the bottom of the range; empty: none
+        juce::String maxText; // shown (and read) instead of the top of the range; empty: none
     };
 
     /** Keeps a copy of the options; the range maps stored 0..1 to the display value. */

@@ -9,64 +9,64 @@
 #include <cstdint>
 #include <limits>
 
-#if defined (__SSE2__) || defined (_M_X64)
- #include <emmintrin.h>
- #define VELK_FOLLOWERS_SSE2 1
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELK_FOLLOWERS_SSE2 1
 #else
- #define VELK_FOLLOWERS_SSE2 0
+#define VELK_FOLLOWERS_SSE2 0
 #endif
 
 namespace
 {
-    // Every mid/side conversion divides by this single-precision constant.
-    constexpr float sqrt2 = 1.4142135f;
-    constexpr float smallestNormal = 1.1754944e-38f;
+// Every mid/side conversion divides by this single-precision constant.
+constexpr float sqrt2 = 1.4142135f;
+constexpr float smallestNormal = 1.1754944e-38f;
 
-    // Whether the follower's dB reading of this level is -96 or less. Well above the threshold it never
-    // is, so only levels in the narrow band around it pay for the logarithm.
-    inline bool isSilentLevel (float level) noexcept
-    {
-        return level < 1.585e-05f && EnvelopeFollower::decibelsFromLevel (level) <= -96.0f;
-    }
-
-    // juce::Random's generator, inlined so a block can run it on a local seed.
-    inline float nextRandomFloat (juce::int64& seed) noexcept
-    {
-        seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
-        const auto bits = (std::uint32_t) (int) (seed >> 16);
-        // The division by 2^32 is exact, so the product is the same number.
-        const auto result = (float) bits * (1.0f / 4294967296.0f);
-        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
-    }
-
-    // One-pole TPT stages with their state held in a register for the length of a chunk.
-    inline float highPass1 (float x, float& s, float G) noexcept
-    {
-        const auto v = (x - s) * G;
-        const auto lp = v + s;
-        s = v + lp;
-        return x - lp;
-    }
-
-    inline float lowPass1 (float x, float& s, float G) noexcept
-    {
-        const auto v = (x - s) * G;
-        const auto lp = v + s;
-        s = v + lp;
-        const auto hp = x - lp;
-        return lp + hp * G;
-    }
-
-   #if ! VELK_FOLLOWERS_SSE2
-    inline float flushed (float x) noexcept
-    {
-        if (x != 0.0f && std::abs (x) < smallestNormal)
-            return 0.0f;
-
-        return x;
-    }
-   #endif
+// Whether the follower's dB reading of this level is -96 or less. Well above the threshold it never
+// is, so only levels in the narrow band around it pay for the logarithm.
+inline bool isSilentLevel (float level) noexcept
+{
+    return level < 1.585e-05f && EnvelopeFollower::decibelsFromLevel (level) <= -96.0f;
 }
+
+// juce::Random's generator, inlined so a block can run it on a local seed.
+inline float nextRandomFloat (juce::int64& seed) noexcept
+{
+    seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
+    const auto bits = (std::uint32_t) (int) (seed >> 16);
+    // The division by 2^32 is exact, so the product is the same number.
+    const auto result = (float) bits * (1.0f / 4294967296.0f);
+    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+}
+
+// One-pole TPT stages with their state held in a register for the length of a chunk.
+inline float highPass1 (float x, float& s, float G) noexcept
+{
+    const auto v = (x - s) * G;
+    const auto lp = v + s;
+    s = v + lp;
+    return x - lp;
+}
+
+inline float lowPass1 (float x, float& s, float G) noexcept
+{
+    const auto v = (x - s) * G;
+    const auto lp = v + s;
+    s = v + lp;
+    const auto hp = x - lp;
+    return lp + hp * G;
+}
+
+#if ! VELK_FOLLOWERS_SSE2
+inline float flushed (float x) noexcept
+{
+    if (x != 0.0f && std::abs (x) < smallestNormal)
+        return 0.0f;
+
+    return x;
+}
+#endif
+} // namespace
 
 //==============================================================================
 /** The two RMS followers of the noise paths, their states in registers for the length of a chunk.
@@ -76,17 +76,17 @@ struct VELKAudioProcessor::Followers
 {
     Followers (const EnvelopeFollower& m, const EnvelopeFollower& s) noexcept
     {
-       #if VELK_FOLLOWERS_SSE2
+#if VELK_FOLLOWERS_SSE2
         state = _mm_setr_ps (m.state, s.state, 0.0f, 0.0f);
         attack = _mm_setr_ps (m.attackCoef, s.attackCoef, 0.0f, 0.0f);
         release = _mm_setr_ps (m.releaseCoef, s.releaseCoef, 0.0f, 0.0f);
         instantAttack = m.attackCoef == 0.0f && s.attackCoef == 0.0f
                         && m.releaseCoef >= 0.0f && m.releaseCoef <= 1.0f && s.releaseCoef >= 0.0f && s.releaseCoef <= 1.0f;
-       #else
+#else
         state[0] = m.state, state[1] = s.state;
         attack[0] = m.attackCoef, attack[1] = s.attackCoef;
         release[0] = m.releaseCoef, release[1] = s.releaseCoef;
-       #endif
+#endif
     }
 
     inline void step (float level) noexcept
@@ -94,7 +94,7 @@ struct VELKAudioProcessor::Followers
         auto in = std::abs (level);
         in = in * in;
 
-       #if VELK_FOLLOWERS_SSE2
+#if VELK_FOLLOWERS_SSE2
         const auto x = _mm_set1_ps (in);
         // state = x + (state - x) * c, c the attack while x is above the state, else the release.
         const auto t = _mm_sub_ps (state, x);
@@ -124,23 +124,23 @@ struct VELKAudioProcessor::Followers
             next = _mm_andnot_ps (tiny, next);
 
         state = next;
-       #else
+#else
         for (int k = 0; k < 2; ++k)
             state[k] = flushed (in + (state[k] - in) * (in > state[k] ? attack[k] : release[k]));
-       #endif
+#endif
     }
 
     /** The followers' linear levels, the square roots of their states (both at once). */
     void levels (float& midLevel, float& sideLevel) const noexcept
     {
-       #if VELK_FOLLOWERS_SSE2
+#if VELK_FOLLOWERS_SSE2
         const auto root = _mm_sqrt_ps (state);
         midLevel = _mm_cvtss_f32 (root);
         sideLevel = _mm_cvtss_f32 (_mm_shuffle_ps (root, root, _MM_SHUFFLE (1, 1, 1, 1)));
-       #else
+#else
         midLevel = std::sqrt (state[0]);
         sideLevel = std::sqrt (state[1]);
-       #endif
+#endif
     }
 
     float mid() const noexcept { return lane (0); }
@@ -153,7 +153,7 @@ struct VELKAudioProcessor::Followers
     }
 
 private:
-   #if VELK_FOLLOWERS_SSE2
+#if VELK_FOLLOWERS_SSE2
     float lane (int k) const noexcept
     {
         alignas (16) float v[4];
@@ -163,11 +163,14 @@ private:
 
     __m128 state, attack, release;
     bool instantAttack;
-   #else
-    float lane (int k) const noexcept { return state[k]; }
+#else
+    float lane (int k) const noexcept
+    {
+        return state[k];
+    }
 
     float state[2], attack[2], release[2];
-   #endif
+#endif
 };
 
 VELKAudioProcessor::VELKAudioProcessor()
@@ -588,7 +591,8 @@ namespace
 void completeRestoredTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state,
                            const juce::Array<juce::AudioProcessorParameter*>& all)
 {
-    const auto defaultOf = [] (juce::RangedAudioParameter& p) { return p.convertFrom0to1 (p.getDefaultValue()); };
+    const auto defaultOf = [] (juce::RangedAudioParameter& p)
+    { return p.convertFrom0to1 (p.getDefaultValue()); };
     juce::StringArray present;
 
     for (auto child : tree)
@@ -683,7 +687,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout VELKAudioProcessor::createPa
     releaseOptions.suffix = "ms";
 
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
-    auto id = [] (const char* name) { return juce::ParameterID (name, 0); };
+    auto id = [] (const char* name)
+    { return juce::ParameterID (name, 0); };
 
     params.push_back (std::make_unique<Bool> (id ("bypassAll"), "Bypass All", false));
     params.push_back (std::make_unique<WidthParam> (id ("width"), "Width", range, 0.5f));
@@ -693,8 +698,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout VELKAudioProcessor::createPa
 
     for (const juce::String word : { "Mid", "Side" })
     {
-        const auto name = [&] (const char* what) { return "Noise " + word + " " + what; };
-        const auto pid = [&] (const char* what) { return juce::ParameterID ("noise" + word + what, 0); };
+        const auto name = [&] (const char* what)
+        { return "Noise " + word + " " + what; };
+        const auto pid = [&] (const char* what)
+        { return juce::ParameterID ("noise" + word + what, 0); };
 
         params.push_back (std::make_unique<Bool> (juce::ParameterID ("bypassNoise" + word, 0), "Bypass Noise " + word, false));
         params.push_back (std::make_unique<LinearRange> (pid ("Amt"), name ("Amount"), range, 0.0f, amountOptions, -50.0f, 10.0f));

@@ -97,7 +97,7 @@ private:
     static bool isNameChar (juce::juce_wchar c)
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_' || c == '-' || c == ':' || c == '.';
+               || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
     bool skipSpace()
@@ -255,7 +255,7 @@ private:
             if (quote != '"' && quote != '\'')
                 return "an attribute value is not quoted";
 
-            for (++p; *p != quote; )
+            for (++p; *p != quote;)
             {
                 if (*p == 0 || *p == '<')
                     return "an attribute value is unterminated";
@@ -355,10 +355,26 @@ bool isStrictUtf8 (const juce::uint8* bytes, int size)
         int extra = 0;
         juce::uint32 code = 0, smallest = 0;
 
-        if ((lead & 0xe0) == 0xc0)      { extra = 1; code = lead & 0x1fu; smallest = 0x80; }
-        else if ((lead & 0xf0) == 0xe0) { extra = 2; code = lead & 0x0fu; smallest = 0x800; }
-        else if ((lead & 0xf8) == 0xf0) { extra = 3; code = lead & 0x07u; smallest = 0x10000; }
-        else                            return false;
+        if ((lead & 0xe0) == 0xc0)
+        {
+            extra = 1;
+            code = lead & 0x1fu;
+            smallest = 0x80;
+        }
+        else if ((lead & 0xf0) == 0xe0)
+        {
+            extra = 2;
+            code = lead & 0x0fu;
+            smallest = 0x800;
+        }
+        else if ((lead & 0xf8) == 0xf0)
+        {
+            extra = 3;
+            code = lead & 0x07u;
+            smallest = 0x10000;
+        }
+        else
+            return false;
 
         if (extra > size - 1 - i)
             return false;
@@ -520,13 +536,20 @@ juce::String StateBlock::Reading::describe() const
 
     switch (verdict)
     {
-        case Verdict::accepted:   return "accepted";
-        case Verdict::tooShort:   return withDetail ("the block is 8 bytes or shorter");
-        case Verdict::wrongMagic: return "the block does not start with \"VC2!\"";
-        case Verdict::badLength:  return withDetail ("the length field is not positive");
-        case Verdict::notUtf8:    return "the text is not valid UTF-8";
-        case Verdict::notXml:     return withDetail ("the text is not XML");
-        case Verdict::otherRoot:  return "the root element is \"" + detail + "\", not \"Params\"";
+        case Verdict::accepted:
+            return "accepted";
+        case Verdict::tooShort:
+            return withDetail ("the block is 8 bytes or shorter");
+        case Verdict::wrongMagic:
+            return "the block does not start with \"VC2!\"";
+        case Verdict::badLength:
+            return withDetail ("the length field is not positive");
+        case Verdict::notUtf8:
+            return "the text is not valid UTF-8";
+        case Verdict::notXml:
+            return withDetail ("the text is not XML");
+        case Verdict::otherRoot:
+            return "the root element is \"" + detail + "\", not \"Params\"";
     }
 
     return {};

@@ -14,12 +14,12 @@ public:
     enum class Verdict
     {
         accepted,
-        tooShort,       // 8 bytes or fewer
-        wrongMagic,     // does not start with "VC2!"
-        badLength,      // the length field is 0 or negative
-        notUtf8,        // the text is not valid UTF-8
-        notXml,         // the text does not parse as XML (or is unsafe to parse)
-        otherRoot       // the root element is not "Params" in any letter case
+        tooShort, // 8 bytes or fewer
+        wrongMagic, // does not start with "VC2!"
+        badLength, // the length field is 0 or negative
+        notUtf8, // the text is not valid UTF-8
+        notXml, // the text does not parse as XML (or is unsafe to parse)
+        otherRoot // the root element is not "Params" in any letter case
     };
 
     /** The outcome of reading a block: the XML document when accepted, and what was wrong otherwise. */

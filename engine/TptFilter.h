@@ -81,9 +81,13 @@ inline float TptFilter::processSample (float x) noexcept
 
     switch (mode)
     {
-        case highPass2: return hp;
-        case bandPass2: return bp;
-        case notch2:    return lp + hp;
-        default:        return lp + s1 * nyquistGain;
+        case highPass2:
+            return hp;
+        case bandPass2:
+            return bp;
+        case notch2:
+            return lp + hp;
+        default:
+            return lp + s1 * nyquistGain;
     }
 }

@@ -56,11 +56,10 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     // Registered after the first timer exists, so this runs before the framework's own
     // end-of-program clean-up, which must come last.
     std::atexit ([]
-    {
+                 {
         delete second;
         delete first;
-        delete juceRuntime;
-    });
+        delete juceRuntime; });
 
     return 0;
 }

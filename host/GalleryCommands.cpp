@@ -145,7 +145,7 @@ void addGalleryCommands (juce::ConsoleApplication& app)
                       "gallery <folder> [--item=<name>] [--theme=<name>|all] [--size=<w>x<h>]",
                       "Renders the interface components to PNG files, one per item and theme.",
                       "Items: " + galleryItemNames() + ". Themes: any of the product's themes by name, or all; "
-                      "Default and Cream when none is given.",
+                                                       "Default and Cream when none is given.",
                       runGallery });
 
     app.addCommand ({ "outlines",

@@ -2,19 +2,19 @@
 
 namespace
 {
-    VELKAudioProcessor* createInstance()
-    {
-        return dynamic_cast<VELKAudioProcessor*> (createPluginFilter());
-    }
-
-    juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (in);
-        layout.outputBuses.add (out);
-        return layout;
-    }
+VELKAudioProcessor* createInstance()
+{
+    return dynamic_cast<VELKAudioProcessor*> (createPluginFilter());
 }
+
+juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+} // namespace
 
 HeadlessHost::ScanReport HeadlessHost::scan()
 {

@@ -29,4 +29,3 @@ juce::ComponentPeer* HeadlessWindow::createNewPeer (int styleFlags, void*)
 {
     return new InMemoryPeer (*this, styleFlags);
 }
-

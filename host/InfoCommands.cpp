@@ -37,15 +37,24 @@ juce::String categoryName (juce::AudioProcessorParameter::Category category)
 
     switch (category)
     {
-        case P::genericParameter: return "generic";
-        case P::inputGain: return "inputGain";
-        case P::outputGain: return "outputGain";
-        case P::inputMeter: return "inputMeter";
-        case P::outputMeter: return "outputMeter";
-        case P::compressorLimiterGainReductionMeter: return "compressorLimiterGainReductionMeter";
-        case P::expanderGateGainReductionMeter: return "expanderGateGainReductionMeter";
-        case P::analysisMeter: return "analysisMeter";
-        case P::otherMeter: return "otherMeter";
+        case P::genericParameter:
+            return "generic";
+        case P::inputGain:
+            return "inputGain";
+        case P::outputGain:
+            return "outputGain";
+        case P::inputMeter:
+            return "inputMeter";
+        case P::outputMeter:
+            return "outputMeter";
+        case P::compressorLimiterGainReductionMeter:
+            return "compressorLimiterGainReductionMeter";
+        case P::expanderGateGainReductionMeter:
+            return "expanderGateGainReductionMeter";
+        case P::analysisMeter:
+            return "analysisMeter";
+        case P::otherMeter:
+            return "otherMeter";
     }
 
     return juce::String ((int) category);
@@ -198,19 +207,11 @@ void parseCommand (const juce::ArgumentList& args)
 
 void addInfoCommands (juce::ConsoleApplication& app)
 {
-    app.addCommand ({ "scan", "scan",
-                      "Scans the plug-in as a host does: name, buses, layouts, latency, tail, MIDI, programs.",
-                      {}, scanCommand });
+    app.addCommand ({ "scan", "scan", "Scans the plug-in as a host does: name, buses, layouts, latency, tail, MIDI, programs.", {}, scanCommand });
 
-    app.addCommand ({ "params", "params",
-                      "Lists the parameters: index, ID, name, default, its text, automatable, category, meta, label.",
-                      {}, paramsCommand });
+    app.addCommand ({ "params", "params", "Lists the parameters: index, ID, name, default, its text, automatable, category, meta, label.", {}, paramsCommand });
 
-    app.addCommand ({ "text", "text <paramID> <stored value>",
-                      "Prints the text a parameter shows for a stored value from 0 to 1.",
-                      {}, textCommand });
+    app.addCommand ({ "text", "text <paramID> <stored value>", "Prints the text a parameter shows for a stored value from 0 to 1.", {}, textCommand });
 
-    app.addCommand ({ "parse", "parse <paramID> <typed text>",
-                      "Prints the stored value a parameter takes for a typed text.",
-                      {}, parseCommand });
+    app.addCommand ({ "parse", "parse <paramID> <typed text>", "Prints the stored value a parameter takes for a typed text.", {}, parseCommand });
 }

@@ -205,7 +205,12 @@ struct OutlinesItem : public Backdrop
 // three-row layout without "Dimmed".
 struct CustomThemeMenuItem : public Backdrop
 {
-    enum class Variant { closed, editing, threeRows };
+    enum class Variant
+    {
+        closed,
+        editing,
+        threeRows
+    };
 
     CustomThemeMenuItem (const ColourTheme& t, Variant v)
         : Backdrop (t), variant (v), menu (6.0f, 6.0f, 40.0f, 60.0f, &settings, [] {})
@@ -323,15 +328,18 @@ struct LogoItem : public Backdrop
 std::vector<GalleryItem> kitGalleryItems()
 {
     return {
-    { "icon-buttons",   500, 100, makeGalleryItem<IconButtonsItem> },
-    { "dropdown",       360,  80, makeGalleryItem<DropdownItem> },
-    { "dropdown-popup", 300, 220, makeGalleryItem<DropdownPopupItem> },
-    { "overlay",        400, 400, makeGalleryItem<OverlayItem> },
-    { "outlines",       480, 240, makeGalleryItem<OutlinesItem> },
-    { "custom-theme-menu",            400, 400, [] (const ColourTheme& t) { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::closed); } },
-    { "custom-theme-menu-editing",    400, 400, [] (const ColourTheme& t) { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::editing); } },
-    { "custom-theme-menu-three-rows", 400, 400, [] (const ColourTheme& t) { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::threeRows); } },
-    { "colour-editor",                480,  80, makeGalleryItem<ColourEditorItem> },
-    { "logo",                         404, 182, makeGalleryItem<LogoItem> },
+        { "icon-buttons", 500, 100, makeGalleryItem<IconButtonsItem> },
+        { "dropdown", 360, 80, makeGalleryItem<DropdownItem> },
+        { "dropdown-popup", 300, 220, makeGalleryItem<DropdownPopupItem> },
+        { "overlay", 400, 400, makeGalleryItem<OverlayItem> },
+        { "outlines", 480, 240, makeGalleryItem<OutlinesItem> },
+        { "custom-theme-menu", 400, 400, [] (const ColourTheme& t)
+          { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::closed); } },
+        { "custom-theme-menu-editing", 400, 400, [] (const ColourTheme& t)
+          { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::editing); } },
+        { "custom-theme-menu-three-rows", 400, 400, [] (const ColourTheme& t)
+          { return std::make_unique<CustomThemeMenuItem> (t, CustomThemeMenuItem::Variant::threeRows); } },
+        { "colour-editor", 480, 80, makeGalleryItem<ColourEditorItem> },
+        { "logo", 404, 182, makeGalleryItem<LogoItem> },
     };
 }

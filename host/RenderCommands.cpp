@@ -118,9 +118,7 @@ struct DemoSource : Source
 // The setting the demo is heard with: wider, a little spread, air on the side, the bass in mono.
 juce::Array<ParameterOption> demoSetting()
 {
-    const ParameterOption setting[] = { { "width", "+6 dB" }, { "widthAutoGain", "On" }, { "stereoize", "25%" },
-                                        { "noiseSideAmt", "-24 dB" }, { "noiseSideLowCut", "2k" },
-                                        { "noiseSideHighCut", "12k" }, { "bassMono", "On" } };
+    const ParameterOption setting[] = { { "width", "+6 dB" }, { "widthAutoGain", "On" }, { "stereoize", "25%" }, { "noiseSideAmt", "-24 dB" }, { "noiseSideLowCut", "2k" }, { "noiseSideHighCut", "12k" }, { "bassMono", "On" } };
     return { setting, (int) std::size (setting) };
 }
 
@@ -152,7 +150,8 @@ RenderOptions parseOptions (const juce::ArgumentList& args)
         return args.arguments.getReference (++i).text;
     };
 
-    const auto is = [] (const juce::String& text, const char* option) { return text == option || text.startsWith (juce::String (option) + "="); };
+    const auto is = [] (const juce::String& text, const char* option)
+    { return text == option || text.startsWith (juce::String (option) + "="); };
 
     for (int i = 1; i < args.size(); ++i)
     {

@@ -58,8 +58,8 @@ void printParameters (HeadlessHost& host, std::function<juce::String (const juce
 
         const auto value = parameter->getValue();
         auto line = parameter->paramID.paddedRight (' ', 18)
-                  + juce::String (value, 7).paddedRight (' ', 12)
-                  + parameter->getText (value, 0);
+                    + juce::String (value, 7).paddedRight (' ', 12)
+                    + parameter->getText (value, 0);
 
         if (noteFor != nullptr)
             if (const auto note = noteFor (parameter->paramID); note.isNotEmpty())
@@ -112,7 +112,8 @@ void showCommand (const juce::ArgumentList& args)
 
     std::cout << file.getFullPathName() << ": root <" << reading.xml->getTagName() << ">, "
               << reading.xml->getNumChildElements() << " elements" << std::endl;
-    printParameters (host, [&] (const juce::String& id) { return given.contains (id) ? juce::String() : "(default: not in the file)"; });
+    printParameters (host, [&] (const juce::String& id)
+                     { return given.contains (id) ? juce::String() : "(default: not in the file)"; });
 
     if (! other.isEmpty())
         std::cout << "Kept but unused: " << other.joinIntoString (" ") << std::endl;

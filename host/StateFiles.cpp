@@ -6,9 +6,12 @@ juce::String StateFileLoad::describe() const
 {
     switch (outcome)
     {
-        case Outcome::loaded:     return "loaded";
-        case Outcome::ignored:    return "ignored: " + reason;
-        case Outcome::unreadable: return "cannot read: " + reason;
+        case Outcome::loaded:
+            return "loaded";
+        case Outcome::ignored:
+            return "ignored: " + reason;
+        case Outcome::unreadable:
+            return "cannot read: " + reason;
     }
 
     return {};

@@ -7,9 +7,9 @@ struct StateFileLoad
 {
     enum class Outcome
     {
-        loaded,     // the processor took the state
-        ignored,    // the processor ignored it (parameters unchanged); `reason` says why
-        unreadable  // the file could not be read
+        loaded, // the processor took the state
+        ignored, // the processor ignored it (parameters unchanged); `reason` says why
+        unreadable // the file could not be read
     };
 
     Outcome outcome = Outcome::unreadable;
@@ -28,4 +28,3 @@ StateFileLoad loadStateFileInto (HeadlessHost& host, const juce::File& file);
 
 /** Writes the instance's current state block to the file. */
 juce::Result saveStateFile (HeadlessHost& host, const juce::File& file);
-

@@ -41,7 +41,8 @@ CustomThemeMenu::ColourEditor::ColourEditor (const juce::String& caption,
 {
     label.setBorderSize (juce::BorderSize<int> (0));
     label.setEditable (true, false, false);
-    label.onTextChange = [this] { applyTypedText(); };
+    label.onTextChange = [this]
+    { applyTypedText(); };
 
     // The label makes a new text editor at every opening, so the look is given each time.
     label.onEditorShow = [this]

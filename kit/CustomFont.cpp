@@ -11,11 +11,11 @@ namespace
 struct CustomFontHolder : public juce::DeletedAtShutdown
 {
     CustomFontHolder()
-       #if JUCE_MAJOR_VERSION >= 8
+#if JUCE_MAJOR_VERSION >= 8
         : font (juce::FontOptions (makeTypeface()))
-       #else
+#else
         : font (makeTypeface())
-       #endif
+#endif
     {
     }
 

@@ -19,10 +19,14 @@ CustomThemeMenu::CustomThemeMenu (float widthRatioToUse,
       onChange (std::move (onChangeCallback)),
       cornerDivisor (cornerDivisorToUse),
       outlineDivisor (outlineDivisorToUse),
-      bgColourEditor ("Bg", defaultBackgroundHex, &themeColours, &font, &customColours[0], [this] { saveCustomTheme(); }),
-      textColourEditor ("Text", defaultTextHex, &themeColours, &font, &customColours[1], [this] { saveCustomTheme(); }),
-      dimmedColourEditor ("Dimmed", defaultDimmedHex, &themeColours, &font, &customColours[2], [this] { saveCustomTheme(); }),
-      accentColourEditor ("Accent", defaultAccentHex, &themeColours, &font, &customColours[3], [this] { saveCustomTheme(); })
+      bgColourEditor ("Bg", defaultBackgroundHex, &themeColours, &font, &customColours[0], [this]
+                      { saveCustomTheme(); }),
+      textColourEditor ("Text", defaultTextHex, &themeColours, &font, &customColours[1], [this]
+                        { saveCustomTheme(); }),
+      dimmedColourEditor ("Dimmed", defaultDimmedHex, &themeColours, &font, &customColours[2], [this]
+                          { saveCustomTheme(); }),
+      accentColourEditor ("Accent", defaultAccentHex, &themeColours, &font, &customColours[3], [this]
+                          { saveCustomTheme(); })
 {
     addAndMakeVisible (bgColourEditor);
     addAndMakeVisible (textColourEditor);

@@ -27,7 +27,7 @@ public:
     /** The fixed veil colour: ff292929 at alpha 0.75. */
     static juce::Colour veilColour() { return juce::Colour (0xff292929).withAlpha (0.75f); }
 
-    juce::Rectangle<int> area;        // panel as last laid out; subclasses carve their rows from it
+    juce::Rectangle<int> area; // panel as last laid out; subclasses carve their rows from it
     juce::Rectangle<int> panelBounds; // panel used for painting and hit-testing presses
     juce::Colour panelColour { 0xffffffff };
     juce::Colour outlineColour { 0xff000000 };

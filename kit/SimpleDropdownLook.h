@@ -31,18 +31,18 @@ public:
     juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override;
     void drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label) override;
 
-    juce::Path arrowPath;           // the box's arrow; each draw fits a copy
-    int lastBoxWidth = 0;           // width of the box at its last draw; popup items take it
-    int style = 0;                  // 0 outlined box, 1 filled box
+    juce::Path arrowPath; // the box's arrow; each draw fits a copy
+    int lastBoxWidth = 0; // width of the box at its last draw; popup items take it
+    int style = 0; // 0 outlined box, 1 filled box
     bool showArrow = true;
-    float arrowWidthDivisor = 5.0f;    // arrow width = arrow slot width / this
-    float arrowHeightDivisor = 1.85f;  // arrow height = box height / this
-    float arrowSlotDivisor = 7.0f;     // arrow slot width = box width / this
-    float outlineDivisor = 8.0f;       // outline thickness = box height / this
-    float cornerDivisor = 5.0f;        // corner size = box height / this
-    float outlineThickness = 10.0f;    // set by each box draw; also the popup frame's thickness
-    int popupTextInset = 0;            // set by each text layout: box width / popupTextInsetDivisor
-    float textInsetDivisor = 10.0f;    // box text inset on each side = box width / this
+    float arrowWidthDivisor = 5.0f; // arrow width = arrow slot width / this
+    float arrowHeightDivisor = 1.85f; // arrow height = box height / this
+    float arrowSlotDivisor = 7.0f; // arrow slot width = box width / this
+    float outlineDivisor = 8.0f; // outline thickness = box height / this
+    float cornerDivisor = 5.0f; // corner size = box height / this
+    float outlineThickness = 10.0f; // set by each box draw; also the popup frame's thickness
+    int popupTextInset = 0; // set by each text layout: box width / popupTextInsetDivisor
+    float textInsetDivisor = 10.0f; // box text inset on each side = box width / this
     float popupTextInsetDivisor = 10.0f;
     juce::PopupMenu::Options::PopupDirection popupDirection = juce::PopupMenu::Options::PopupDirection::downwards;
     juce::Justification popupTextJustification;

@@ -32,10 +32,22 @@ Pt onCircle (Pt centre, double radius, double angleDegrees)
 class Outline
 {
 public:
-    void moveTo (Pt p)  { elements.push_back ({ 'm', { p } }); current = p; }
-    void lineTo (Pt p)  { elements.push_back ({ 'l', { p } }); current = p; }
-    void cubicTo (Pt c1, Pt c2, Pt p) { elements.push_back ({ 'b', { c1, c2, p } }); current = p; }
-    void close()        { elements.push_back ({ 'c', {} }); }
+    void moveTo (Pt p)
+    {
+        elements.push_back ({ 'm', { p } });
+        current = p;
+    }
+    void lineTo (Pt p)
+    {
+        elements.push_back ({ 'l', { p } });
+        current = p;
+    }
+    void cubicTo (Pt c1, Pt c2, Pt p)
+    {
+        elements.push_back ({ 'b', { c1, c2, p } });
+        current = p;
+    }
+    void close() { elements.push_back ({ 'c', {} }); }
 
     // Circular arc from the current point (which lies on the circle at fromDegrees), in equal cubic segments.
     void arc (Pt centre, double radius, double fromDegrees, double toDegrees, int segments)
@@ -89,7 +101,8 @@ public:
 
     juce::Path toPath() const
     {
-        auto q = [] (double v) { return (float) (std::round (v * 1000.0) / 1000.0); };
+        auto q = [] (double v)
+        { return (float) (std::round (v * 1000.0) / 1000.0); };
         juce::Path path;
 
         for (auto& e : elements)
@@ -98,10 +111,18 @@ public:
 
             switch (e.type)
             {
-                case 'm': path.startNewSubPath (q (p[0].x), q (p[0].y)); break;
-                case 'l': path.lineTo (q (p[0].x), q (p[0].y)); break;
-                case 'b': path.cubicTo (q (p[0].x), q (p[0].y), q (p[1].x), q (p[1].y), q (p[2].x), q (p[2].y)); break;
-                default:  path.closeSubPath(); break;
+                case 'm':
+                    path.startNewSubPath (q (p[0].x), q (p[0].y));
+                    break;
+                case 'l':
+                    path.lineTo (q (p[0].x), q (p[0].y));
+                    break;
+                case 'b':
+                    path.cubicTo (q (p[0].x), q (p[0].y), q (p[1].x), q (p[1].y), q (p[2].x), q (p[2].y));
+                    break;
+                default:
+                    path.closeSubPath();
+                    break;
             }
         }
 
@@ -139,7 +160,8 @@ void addRoundedTriangle (Outline& o, Pt a, Pt b, Pt c, double cornerLength)
 template <typename CentreFn, typename ThicknessFn>
 void addRibbon (Outline& o, double width, CentreFn centreY, ThicknessFn thickness, int segmentsPerEdge)
 {
-    auto centre = [&] (double t) { return Pt { t * width, centreY (t) }; };
+    auto centre = [&] (double t)
+    { return Pt { t * width, centreY (t) }; };
 
     auto edge = [&] (double t, double side)
     {
@@ -305,10 +327,13 @@ juce::Path makeSubMenuArrow()
 juce::Path makeLogoMark()
 {
     Outline o;
-    addRibbon (o, logoWidth,
-               [] (double t) { return logoCentre (13.0, t); },
-               [] (double t) { return 7.0 * std::sin (pi * t); },
-               14);
+    addRibbon (
+        o, logoWidth,
+        [] (double t)
+        { return logoCentre (13.0, t); },
+        [] (double t)
+        { return 7.0 * std::sin (pi * t); },
+        14);
     o.mapBoundsTo (logoWidth, logoHeight);
     return o.toPath();
 }
@@ -318,10 +343,13 @@ juce::Path makeLogoAccent()
     Outline o;
 
     for (auto [amplitude, thickness] : { std::pair { 14.5, 3.2 }, std::pair { 9.0, 2.6 }, std::pair { 4.0, 2.0 } })
-        addRibbon (o, logoWidth,
-                   [a = amplitude] (double t) { return logoCentre (-a, t); },
-                   [w = thickness] (double t) { return w * std::sin (pi * t); },
-                   8);
+        addRibbon (
+            o, logoWidth,
+            [a = amplitude] (double t)
+            { return logoCentre (-a, t); },
+            [w = thickness] (double t)
+            { return w * std::sin (pi * t); },
+            8);
 
     o.mapBoundsTo (logoWidth, logoHeight);
     return o.toPath();
@@ -339,12 +367,12 @@ juce::MemoryBlock toStoredBytes (const juce::Path& path)
 const std::vector<Entry>& all()
 {
     static const std::vector<Entry> entries {
-        { "powerIconData",     makePowerIcon,     Outlines::powerIconData,     sizeof (Outlines::powerIconData) },
-        { "gearIconData",      makeGearIcon,      Outlines::gearIconData,      sizeof (Outlines::gearIconData) },
+        { "powerIconData", makePowerIcon, Outlines::powerIconData, sizeof (Outlines::powerIconData) },
+        { "gearIconData", makeGearIcon, Outlines::gearIconData, sizeof (Outlines::gearIconData) },
         { "dropdownArrowData", makeDropdownArrow, Outlines::dropdownArrowData, sizeof (Outlines::dropdownArrowData) },
-        { "subMenuArrowData",  makeSubMenuArrow,  Outlines::subMenuArrowData,  sizeof (Outlines::subMenuArrowData) },
-        { "logoMarkData",      makeLogoMark,      Outlines::logoMarkData,      sizeof (Outlines::logoMarkData) },
-        { "logoAccentData",    makeLogoAccent,    Outlines::logoAccentData,    sizeof (Outlines::logoAccentData) },
+        { "subMenuArrowData", makeSubMenuArrow, Outlines::subMenuArrowData, sizeof (Outlines::subMenuArrowData) },
+        { "logoMarkData", makeLogoMark, Outlines::logoMarkData, sizeof (Outlines::logoMarkData) },
+        { "logoAccentData", makeLogoAccent, Outlines::logoAccentData, sizeof (Outlines::logoAccentData) },
     };
     return entries;
 }

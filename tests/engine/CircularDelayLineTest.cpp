@@ -4,7 +4,11 @@
 
 TEST (CircularDelayLine, RingIsTheSmallestPowerOfTwoAboveTheDelay)
 {
-    struct Case { int delay; int size; };
+    struct Case
+    {
+        int delay;
+        int size;
+    };
     const Case cases[] = { { 189, 256 }, { 206, 256 }, { 412, 512 }, { 0, 1 }, { 1, 2 }, { 2, 4 }, { 1000, 1024 } };
 
     for (const auto& c : cases)

@@ -40,7 +40,7 @@ TEST (ConcurrencyStress, RestoringWhileProcessingReadsBackEveryBlockAsSaved)
         rawValues.push_back (processor.parameters.getRawParameterValue (dynamic_cast<juce::RangedAudioParameter*> (p)->paramID));
 
     std::thread audio ([&]
-    {
+                       {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         juce::Random random (1);
@@ -67,12 +67,11 @@ TEST (ConcurrencyStress, RestoringWhileProcessingReadsBackEveryBlockAsSaved)
                         audioWentBad = true;
 
             ++blocksProcessed;
-        }
-    });
+        } });
 
     // The window's side: the only consumer of the meter queues.
     std::thread meters ([&]
-    {
+                        {
         std::pair<float, float> pair;
 
         while (! stateThreadDone.load())
@@ -80,15 +79,14 @@ TEST (ConcurrencyStress, RestoringWhileProcessingReadsBackEveryBlockAsSaved)
             while (processor.midSideQueue.tryDequeue (pair)) {}
             while (processor.leftRightQueue.tryDequeue (pair)) {}
             std::this_thread::yield();
-        }
-    });
+        } });
 
     // The host's thread that saves and restores; this test's own thread is the message thread,
     // where the parameter state's timer writes the values into its tree meanwhile.
     std::atomic<int> mismatches { 0 };
 
     std::thread host ([&]
-    {
+                      {
         juce::Random random (2);
         const auto& parameters = processor.getParameters();
         std::vector<juce::MemoryBlock> saved;
@@ -130,8 +128,7 @@ TEST (ConcurrencyStress, RestoringWhileProcessingReadsBackEveryBlockAsSaved)
                 ++mismatches;
         }
 
-        stateThreadDone = true;
-    });
+        stateThreadDone = true; });
 
     while (! stateThreadDone.load())
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);

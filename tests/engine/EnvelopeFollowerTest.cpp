@@ -7,18 +7,22 @@
 
 namespace
 {
-    EnvelopeFollower makeFollower (float rate, float attackMs, float releaseMs, bool db, bool rms)
-    {
-        EnvelopeFollower follower;
-        follower.prepare (rate);
-        follower.setParameters (attackMs, releaseMs, db, rms);
-        return follower;
-    }
+EnvelopeFollower makeFollower (float rate, float attackMs, float releaseMs, bool db, bool rms)
+{
+    EnvelopeFollower follower;
+    follower.prepare (rate);
+    follower.setParameters (attackMs, releaseMs, db, rms);
+    return follower;
 }
+} // namespace
 
 TEST (EnvelopeFollower, CoefficientsCoverSixtyThreePercentOfAStepInTheGivenTime)
 {
-    struct Case { float rate; float ms; };
+    struct Case
+    {
+        float rate;
+        float ms;
+    };
     const Case cases[] = { { 44100.0f, 10.0f }, { 48000.0f, 50.0f }, { 96000.0f, 1.0f }, { 44100.0f, 100.0f } };
 
     for (const auto& c : cases)
@@ -63,7 +67,11 @@ TEST (EnvelopeFollower, CoefficientsUseTheRateOfTheLastPrepare)
 
 TEST (EnvelopeFollower, ZeroTimesJumpToTheInputAtOnce)
 {
-    struct Step { float in; float expected; };
+    struct Step
+    {
+        float in;
+        float expected;
+    };
     const Step peak[] = { { 0.5f, 0.5f }, { -0.75f, 0.75f }, { 0.25f, 0.25f }, { 0.0f, 0.0f } };
     const Step rms[] = { { 0.5f, 0.5f }, { -0.75f, 0.75f }, { 0.25f, 0.25f }, { 0.0f, 0.0f } };
 
@@ -95,14 +103,18 @@ TEST (EnvelopeFollower, AttackAppliesWhileRisingAndReleaseOtherwise)
 
 TEST (EnvelopeFollower, DecibelReadingHasASilenceFloorOfMinus96)
 {
-    struct Case { float level; float db; };
+    struct Case
+    {
+        float level;
+        float db;
+    };
     const Case cases[] = {
         { 1.0f, 0.0f },
         { 0.5f, -6.0206f },
         { 0.1f, -20.0f },
         { 2.0f, 6.0206f },
         { 1.6e-05f, -95.917f },
-        { 1.5845e-05f, -96.0022f },     // just above the floor: a reading, not the floor
+        { 1.5845e-05f, -96.0022f }, // just above the floor: a reading, not the floor
         { 1.584e-05f, -96.0f },
         { 1.582e-05f, -96.0f },
         { 1.0e-06f, -96.0f },
@@ -143,12 +155,17 @@ TEST (EnvelopeFollower, TinyStatesAreFlushedToZero)
 {
     const auto smallest = std::numeric_limits<float>::min();
 
-    struct Case { float in; bool rms; float state; };
+    struct Case
+    {
+        float in;
+        bool rms;
+        float state;
+    };
     const Case cases[] = {
         { smallest, false, smallest },
         { -smallest, false, smallest },
         { 1.0e-38f, false, 0.0f },
-        { 1.0e-19f, true, 0.0f },           // squares to a subnormal
+        { 1.0e-19f, true, 0.0f }, // squares to a subnormal
         { 1.2e-19f, true, 1.2e-19f * 1.2e-19f },
     };
 

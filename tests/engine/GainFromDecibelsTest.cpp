@@ -6,7 +6,12 @@
 
 TEST (GainFromDecibels, GivesTheGainOfAmountTimesDecibelsPerUnitWithin96Decibels)
 {
-    struct Case { float amount; float dbPerUnit; double gain; };
+    struct Case
+    {
+        float amount;
+        float dbPerUnit;
+        double gain;
+    };
     const Case cases[] = {
         { 0.0f, 20.0f, 1.0 },
         { 0.0f, 14.142136f, 1.0 },
@@ -14,7 +19,7 @@ TEST (GainFromDecibels, GivesTheGainOfAmountTimesDecibelsPerUnitWithin96Decibels
         { 1.0f, 20.0f, 10.0 },
         { -1.0f, 20.0f, 0.1 },
         { 0.5f, 20.0f, std::sqrt (10.0) },
-        { -1.0f, 14.142136f, std::pow (10.0, -14.142136 / 20.0) },   // about 0.196
+        { -1.0f, 14.142136f, std::pow (10.0, -14.142136 / 20.0) }, // about 0.196
         { 10.0f, 20.0f, std::pow (10.0, 96.0 / 20.0) },
         { -10.0f, 20.0f, std::pow (10.0, -96.0 / 20.0) },
         { 4.8f, 20.0f, std::pow (10.0, 96.0 / 20.0) },

@@ -12,71 +12,77 @@
 
 namespace
 {
-    LinkwitzRileyCrossover makeCrossover (float rate, float cutoff)
-    {
-        LinkwitzRileyCrossover crossover;
-        crossover.prepare (rate);
-        crossover.setCutoff (cutoff);
-        return crossover;
-    }
-
-    struct Bands { float low, high; };
-
-    // The reference: each band of a channel is two calls of the scalar section.
-    Bands split (LinkwitzRileyCrossover& x, float in, int channel)
-    {
-        const auto low = x.processSample (x.processSample (in, channel, x.lowPassCoeffs, x.lowPassState1),
-                                          channel, x.lowPassCoeffs, x.lowPassState2);
-        const auto high = x.processSample (x.processSample (in, channel, x.highPassCoeffs, x.highPassState1),
-                                           channel, x.highPassCoeffs, x.highPassState2);
-        return { low, high };
-    }
-
-    std::vector<std::vector<std::vector<float>>*> memoriesOf (LinkwitzRileyCrossover& x)
-    {
-        return { &x.lowPassState1, &x.lowPassState2, &x.highPassState1, &x.highPassState2 };
-    }
-
-    std::uint32_t bitsOf (float value)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        return bits;
-    }
-
-    bool isSubnormal (float value)
-    {
-        return value != 0.0f && std::abs (value) < std::numeric_limits<float>::min();
-    }
-
-    // Steady-state gains of a sine through the low band, the high band and their sum.
-    struct Gains { double low, high, sum; };
-
-    Gains measure (float rate, float cutoff, double frequency)
-    {
-        auto crossover = makeCrossover (rate, cutoff);
-        const auto period = rate / frequency;
-        const int settle = (int) (rate * 2.0) + (int) (period * 4.0);
-        const int measured = (int) (std::ceil (20.0 * period));
-        double in = 0.0, low = 0.0, high = 0.0, sum = 0.0;
-
-        for (int i = 0; i < settle + measured; ++i)
-        {
-            const auto x = (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate);
-            const auto bands = split (crossover, x, 0);
-
-            if (i >= settle)
-            {
-                in += (double) x * x;
-                low += (double) bands.low * bands.low;
-                high += (double) bands.high * bands.high;
-                sum += ((double) bands.low + bands.high) * ((double) bands.low + bands.high);
-            }
-        }
-
-        return { std::sqrt (low / in), std::sqrt (high / in), std::sqrt (sum / in) };
-    }
+LinkwitzRileyCrossover makeCrossover (float rate, float cutoff)
+{
+    LinkwitzRileyCrossover crossover;
+    crossover.prepare (rate);
+    crossover.setCutoff (cutoff);
+    return crossover;
 }
+
+struct Bands
+{
+    float low, high;
+};
+
+// The reference: each band of a channel is two calls of the scalar section.
+Bands split (LinkwitzRileyCrossover& x, float in, int channel)
+{
+    const auto low = x.processSample (x.processSample (in, channel, x.lowPassCoeffs, x.lowPassState1),
+                                      channel, x.lowPassCoeffs, x.lowPassState2);
+    const auto high = x.processSample (x.processSample (in, channel, x.highPassCoeffs, x.highPassState1),
+                                       channel, x.highPassCoeffs, x.highPassState2);
+    return { low, high };
+}
+
+std::vector<std::vector<std::vector<float>>*> memoriesOf (LinkwitzRileyCrossover& x)
+{
+    return { &x.lowPassState1, &x.lowPassState2, &x.highPassState1, &x.highPassState2 };
+}
+
+std::uint32_t bitsOf (float value)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
+
+bool isSubnormal (float value)
+{
+    return value != 0.0f && std::abs (value) < std::numeric_limits<float>::min();
+}
+
+// Steady-state gains of a sine through the low band, the high band and their sum.
+struct Gains
+{
+    double low, high, sum;
+};
+
+Gains measure (float rate, float cutoff, double frequency)
+{
+    auto crossover = makeCrossover (rate, cutoff);
+    const auto period = rate / frequency;
+    const int settle = (int) (rate * 2.0) + (int) (period * 4.0);
+    const int measured = (int) (std::ceil (20.0 * period));
+    double in = 0.0, low = 0.0, high = 0.0, sum = 0.0;
+
+    for (int i = 0; i < settle + measured; ++i)
+    {
+        const auto x = (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate);
+        const auto bands = split (crossover, x, 0);
+
+        if (i >= settle)
+        {
+            in += (double) x * x;
+            low += (double) bands.low * bands.low;
+            high += (double) bands.high * bands.high;
+            sum += ((double) bands.low + bands.high) * ((double) bands.low + bands.high);
+        }
+    }
+
+    return { std::sqrt (low / in), std::sqrt (high / in), std::sqrt (sum / in) };
+}
+} // namespace
 
 TEST (LinkwitzRileyCrossover, PrepareMakesZeroedMemoriesAndMarksTheCoefficients)
 {
@@ -115,7 +121,11 @@ TEST (LinkwitzRileyCrossover, CoefficientsAt120HzAnd44100Hz)
 
 TEST (LinkwitzRileyCrossover, CoefficientsAreTheSinglePrecisionSumsInTheirWrittenOrder)
 {
-    struct Case { float rate; float cutoff; };
+    struct Case
+    {
+        float rate;
+        float cutoff;
+    };
     const Case cases[] = { { 44100.0f, 120.0f }, { 48000.0f, 120.0f }, { 96000.0f, 120.0f }, { 44100.0f, 2500.0f } };
 
     for (const auto& c : cases)
@@ -167,15 +177,20 @@ TEST (LinkwitzRileyCrossover, SetCutoffComputesOnlyAfterPrepareOrForANewFrequenc
 TEST (LinkwitzRileyCrossover, SectionSumsInDirectFormOneOrderAndShiftsItsMemory)
 {
     // Magnitudes chosen so that any other grouping of the sum gives another float.
-    struct Case { float x; std::vector<float> coeffs; std::vector<float> memory; float y; };
+    struct Case
+    {
+        float x;
+        std::vector<float> coeffs;
+        std::vector<float> memory;
+        float y;
+    };
     const Case cases[] = {
         { 1.0e8f, { 1.0f, 1.0f, 1.0f, 0.0f, 0.0f }, { 1.0f, -1.0e8f, 0.0f, 0.0f }, 0.0f },
-        { 0.0f,   { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f }, { 0.0f, 1.0f, 1.0e8f, -1.0e8f }, 0.0f },
-        { 3.0f,   { 0.5f, 0.25f, 2.0f, -1.0f, 0.5f }, { 4.0f, 1.0f, 2.0f, 8.0f }, 1.5f + 1.0f + 2.0f + 2.0f - 4.0f },
-        { 1.0e-38f, { 0.5f, 0.0f, 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f, 0.0f }, 0.0f },    // subnormal, flushed
+        { 0.0f, { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f }, { 0.0f, 1.0f, 1.0e8f, -1.0e8f }, 0.0f },
+        { 3.0f, { 0.5f, 0.25f, 2.0f, -1.0f, 0.5f }, { 4.0f, 1.0f, 2.0f, 8.0f }, 1.5f + 1.0f + 2.0f + 2.0f - 4.0f },
+        { 1.0e-38f, { 0.5f, 0.0f, 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f, 0.0f }, 0.0f }, // subnormal, flushed
         { -2.0e-38f, { 0.5f, 0.0f, 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f, 0.0f }, 0.0f },
-        { 2.0f * std::numeric_limits<float>::min(), { 0.5f, 0.0f, 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f, 0.0f },
-          std::numeric_limits<float>::min() },                                                   // smallest normal, kept
+        { 2.0f * std::numeric_limits<float>::min(), { 0.5f, 0.0f, 0.0f, 0.0f, 0.0f }, { 0.0f, 0.0f, 0.0f, 0.0f }, std::numeric_limits<float>::min() }, // smallest normal, kept
     };
 
     for (const auto& c : cases)
@@ -195,10 +210,20 @@ TEST (LinkwitzRileyCrossover, SectionSumsInDirectFormOneOrderAndShiftsItsMemory)
 
 TEST (LinkwitzRileyCrossover, BandsSumToTheInputMagnitudeAndMeetAtMinus6dB)
 {
-    struct Case { float rate; double frequency; };
+    struct Case
+    {
+        float rate;
+        double frequency;
+    };
     const Case cases[] = {
-        { 44100.0f, 20.0f }, { 44100.0f, 60.0 }, { 44100.0f, 120.0 }, { 44100.0f, 240.0 },
-        { 44100.0f, 1000.0 }, { 44100.0f, 10000.0 }, { 48000.0f, 120.0 }, { 96000.0f, 500.0 },
+        { 44100.0f, 20.0f },
+        { 44100.0f, 60.0 },
+        { 44100.0f, 120.0 },
+        { 44100.0f, 240.0 },
+        { 44100.0f, 1000.0 },
+        { 44100.0f, 10000.0 },
+        { 48000.0f, 120.0 },
+        { 96000.0f, 500.0 },
     };
 
     for (const auto& c : cases)
@@ -257,71 +282,77 @@ TEST (LinkwitzRileyCrossover, DecayingTailEndsInExactZerosInAllMemories)
 
 namespace
 {
-    struct Frame { float left, right; };
+struct Frame
+{
+    float left, right;
+};
 
-    std::vector<Frame> noise (int length, unsigned seed)
-    {
-        std::mt19937 engine (seed);
-        std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-        std::vector<Frame> frames ((size_t) length);
+std::vector<Frame> noise (int length, unsigned seed)
+{
+    std::mt19937 engine (seed);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    std::vector<Frame> frames ((size_t) length);
 
-        for (auto& f : frames)
-            f = { uniform (engine), uniform (engine) };
+    for (auto& f : frames)
+        f = { uniform (engine), uniform (engine) };
 
-        return frames;
-    }
-
-    std::vector<Frame> impulses (int length)
-    {
-        std::vector<Frame> frames ((size_t) length, Frame { 0.0f, 0.0f });
-        frames[0] = { 1.0f, 0.0f };
-        frames[(size_t) length / 3] = { 0.0f, -1.0f };
-        frames[(size_t) length / 2] = { 0.8f, 0.8f };
-        return frames;
-    }
-
-    // Inputs around and below the smallest normal, then silence, so that the flush decides every output.
-    std::vector<Frame> denormalRange (int length)
-    {
-        const auto smallest = std::numeric_limits<float>::min();
-        std::vector<Frame> frames ((size_t) length, Frame { 0.0f, 0.0f });
-        const float values[] = { 1.0e-30f, -3.0f * smallest, smallest, 0.5f * smallest, -1.0e-45f, 1.0e-40f, 1.0e-36f, -0.0f };
-
-        for (size_t i = 0; i < 400; ++i)
-            frames[i] = { values[i % 8], values[(i + 3) % 8] };
-
-        return frames;
-    }
-
-    void expectSameBits (const std::vector<float>& a, const std::vector<float>& b, const char* what)
-    {
-        ASSERT_EQ (a.size(), b.size());
-
-        for (size_t i = 0; i < a.size(); ++i)
-            ASSERT_EQ (bitsOf (a[i]), bitsOf (b[i])) << what << " at " << i << ": " << a[i] << " vs " << b[i];
-    }
-
-    void expectSameMemories (LinkwitzRileyCrossover& a, LinkwitzRileyCrossover& b)
-    {
-        const auto ma = memoriesOf (a), mb = memoriesOf (b);
-
-        for (size_t m = 0; m < 4; ++m)
-            for (size_t c = 0; c < 2; ++c)
-                expectSameBits ((*ma[m])[c], (*mb[m])[c], "memory");
-    }
-
-    struct Signal { const char* name; std::vector<Frame> frames; };
-
-    std::vector<Signal> testSignals()
-    {
-        auto loudNoise = noise (3000, 7);
-        for (auto& f : loudNoise)
-            f = { f.left * 1000.0f, f.right * 1.0e-3f };
-
-        return { { "noise", noise (6000, 1) }, { "scaled noise", loudNoise }, { "impulses", impulses (60000) },
-                 { "denormal range", denormalRange (30000) } };
-    }
+    return frames;
 }
+
+std::vector<Frame> impulses (int length)
+{
+    std::vector<Frame> frames ((size_t) length, Frame { 0.0f, 0.0f });
+    frames[0] = { 1.0f, 0.0f };
+    frames[(size_t) length / 3] = { 0.0f, -1.0f };
+    frames[(size_t) length / 2] = { 0.8f, 0.8f };
+    return frames;
+}
+
+// Inputs around and below the smallest normal, then silence, so that the flush decides every output.
+std::vector<Frame> denormalRange (int length)
+{
+    const auto smallest = std::numeric_limits<float>::min();
+    std::vector<Frame> frames ((size_t) length, Frame { 0.0f, 0.0f });
+    const float values[] = { 1.0e-30f, -3.0f * smallest, smallest, 0.5f * smallest, -1.0e-45f, 1.0e-40f, 1.0e-36f, -0.0f };
+
+    for (size_t i = 0; i < 400; ++i)
+        frames[i] = { values[i % 8], values[(i + 3) % 8] };
+
+    return frames;
+}
+
+void expectSameBits (const std::vector<float>& a, const std::vector<float>& b, const char* what)
+{
+    ASSERT_EQ (a.size(), b.size());
+
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ (bitsOf (a[i]), bitsOf (b[i])) << what << " at " << i << ": " << a[i] << " vs " << b[i];
+}
+
+void expectSameMemories (LinkwitzRileyCrossover& a, LinkwitzRileyCrossover& b)
+{
+    const auto ma = memoriesOf (a), mb = memoriesOf (b);
+
+    for (size_t m = 0; m < 4; ++m)
+        for (size_t c = 0; c < 2; ++c)
+            expectSameBits ((*ma[m])[c], (*mb[m])[c], "memory");
+}
+
+struct Signal
+{
+    const char* name;
+    std::vector<Frame> frames;
+};
+
+std::vector<Signal> testSignals()
+{
+    auto loudNoise = noise (3000, 7);
+    for (auto& f : loudNoise)
+        f = { f.left * 1000.0f, f.right * 1.0e-3f };
+
+    return { { "noise", noise (6000, 1) }, { "scaled noise", loudNoise }, { "impulses", impulses (60000) }, { "denormal range", denormalRange (30000) } };
+}
+} // namespace
 
 TEST (LinkwitzRileyCrossover, LanePathMatchesTheScalarSectionsBitForBit)
 {

@@ -47,15 +47,19 @@ float hz (float frequency) { return Qel::fullFrequencyRange.convertTo0to1 (frequ
 struct TextCase
 {
     const char* what;
-    std::function<const juce::AudioProcessorParameter& (const Params&)> parameter;
+    std::function<const juce::AudioProcessorParameter&(const Params&)> parameter;
     float stored;
     const char* text;
 };
 
-const auto amount = [] (const Params& p) -> const juce::AudioProcessorParameter& { return p.amount; };
-const auto release = [] (const Params& p) -> const juce::AudioProcessorParameter& { return p.release; };
-const auto percentage = [] (const Params& p) -> const juce::AudioProcessorParameter& { return p.percentage; };
-const auto frequency = [] (const Params& p) -> const juce::AudioProcessorParameter& { return p.frequency; };
+const auto amount = [] (const Params& p) -> const juce::AudioProcessorParameter&
+{ return p.amount; };
+const auto release = [] (const Params& p) -> const juce::AudioProcessorParameter&
+{ return p.release; };
+const auto percentage = [] (const Params& p) -> const juce::AudioProcessorParameter&
+{ return p.percentage; };
+const auto frequency = [] (const Params& p) -> const juce::AudioProcessorParameter&
+{ return p.frequency; };
 } // namespace
 
 TEST (ParamTypes, StoredValuesShowTheirTexts)
@@ -107,7 +111,7 @@ TEST (ParamTypes, TypedTextsGiveStoredValues)
     struct Case
     {
         const char* what;
-        std::function<const juce::AudioProcessorParameter& (const Params&)> parameter;
+        std::function<const juce::AudioProcessorParameter&(const Params&)> parameter;
         const char* typed;
         float stored;
     };
@@ -326,11 +330,11 @@ TEST (LogRange, ClampsEverythingOutsideItsEnds)
 {
     const auto range = Qel::makeLogRange (20.0f, 20000.0f);
 
-   #if ! JUCE_DEBUG
+#if ! JUCE_DEBUG
     // Debug builds of the framework assert on a proportion outside 0..1 before clamping it.
     EXPECT_FLOAT_EQ (range.convertFrom0to1 (-0.5f), 20.0f);
     EXPECT_EQ (range.convertFrom0to1 (1.5f), range.convertFrom0to1 (1.0f));
-   #endif
+#endif
     EXPECT_EQ (range.convertTo0to1 (10.0f), 0.0f);
     EXPECT_EQ (range.convertTo0to1 (30000.0f), 1.0f);
     EXPECT_EQ (range.snapToLegalValue (5.0f), 20.0f);

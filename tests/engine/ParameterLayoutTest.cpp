@@ -12,7 +12,15 @@ using BoolParam = Qel::MetaParameter<juce::AudioParameterBool>;
 
 namespace
 {
-enum class Kind { boolean, width, percentage, amount, release, frequency };
+enum class Kind
+{
+    boolean,
+    width,
+    percentage,
+    amount,
+    release,
+    frequency
+};
 
 struct Expected
 {
@@ -45,12 +53,17 @@ const std::type_info& classOf (Kind kind)
 {
     switch (kind)
     {
-        case Kind::boolean: return typeid (BoolParam);
-        case Kind::width: return typeid (WidthParam);
-        case Kind::percentage: return typeid (Precentage);
+        case Kind::boolean:
+            return typeid (BoolParam);
+        case Kind::width:
+            return typeid (WidthParam);
+        case Kind::percentage:
+            return typeid (Precentage);
         case Kind::amount:
-        case Kind::release: return typeid (LinearRange);
-        case Kind::frequency: return typeid (FullFrequencyRange);
+        case Kind::release:
+            return typeid (LinearRange);
+        case Kind::frequency:
+            return typeid (FullFrequencyRange);
     }
     return typeid (void);
 }

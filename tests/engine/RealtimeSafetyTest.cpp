@@ -95,8 +95,7 @@ TEST (RealtimeSafety, DecayingTailEndsInExactZeros)
     {
         SCOPED_TRACE (channels);
         ChainFixture f (channels);
-        f.apply ({ { "width", 1.0f }, { "widthAutoGain", 1.0f }, { "stereoize", 1.0f }, { "bassMono", 1.0f },
-                   { "noiseMidAmt", 1.0f }, { "noiseSideAmt", 1.0f }, { "noiseMidRls", 1.0f }, { "noiseSideRls", 1.0f } });
+        f.apply ({ { "width", 1.0f }, { "widthAutoGain", 1.0f }, { "stereoize", 1.0f }, { "bassMono", 1.0f }, { "noiseMidAmt", 1.0f }, { "noiseSideAmt", 1.0f }, { "noiseMidRls", 1.0f }, { "noiseSideRls", 1.0f } });
         f.prepare (44100.0);
 
         auto loud = ChainFixture::makeSignal (channels, 8192, 44100.0);

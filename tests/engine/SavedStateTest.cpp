@@ -9,9 +9,21 @@
 namespace
 {
 const char* const idsInTreeOrder[] = {
-    "bassMono", "bypassAll", "bypassNoiseMid", "bypassNoiseSide", "noiseMidAmt", "noiseMidHighCut",
-    "noiseMidLowCut", "noiseMidRls", "noiseSideAmt", "noiseSideHighCut", "noiseSideLowCut", "noiseSideRls",
-    "stereoize", "width", "widthAutoGain",
+    "bassMono",
+    "bypassAll",
+    "bypassNoiseMid",
+    "bypassNoiseSide",
+    "noiseMidAmt",
+    "noiseMidHighCut",
+    "noiseMidLowCut",
+    "noiseMidRls",
+    "noiseSideAmt",
+    "noiseSideHighCut",
+    "noiseSideLowCut",
+    "noiseSideRls",
+    "stereoize",
+    "width",
+    "widthAutoGain",
 };
 
 const char* const header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
@@ -172,7 +184,8 @@ TEST_F (SavedState, IgnoredBlocksChangeNothing)
     // Deep enough to overflow the stack of the framework's recursive parser.
     const auto farTooDeep = "<Params>" + juce::String::repeatedString ("<a>", 200000);
 
-    const auto raw = [] (const char* bytes) { return juce::MemoryBlock (bytes, strlen (bytes)); };
+    const auto raw = [] (const char* bytes)
+    { return juce::MemoryBlock (bytes, strlen (bytes)); };
 
     const Case cases[] = {
         { "empty", {}, StateBlock::Verdict::tooShort },

@@ -34,11 +34,9 @@ std::vector<Setting> with (std::vector<Setting> base, std::initializer_list<Sett
     return base;
 }
 
-const std::vector<Setting> cutoffs200And8k { { "noiseMidLowCut", 0.3333f }, { "noiseMidHighCut", 0.8672f },
-                                             { "noiseSideLowCut", 0.3333f }, { "noiseSideHighCut", 0.8672f } };
+const std::vector<Setting> cutoffs200And8k { { "noiseMidLowCut", 0.3333f }, { "noiseMidHighCut", 0.8672f }, { "noiseSideLowCut", 0.3333f }, { "noiseSideHighCut", 0.8672f } };
 
-const std::vector<Setting> everythingOn = with (cutoffs200And8k, { { "width", 1.0f }, { "widthAutoGain", 1.0f }, { "stereoize", 1.0f },
-                                                                   { "noiseMidAmt", 0.5f }, { "noiseSideAmt", 0.5f }, { "bassMono", 1.0f } });
+const std::vector<Setting> everythingOn = with (cutoffs200And8k, { { "width", 1.0f }, { "widthAutoGain", 1.0f }, { "stereoize", 1.0f }, { "noiseMidAmt", 0.5f }, { "noiseSideAmt", 0.5f }, { "bassMono", 1.0f } });
 
 const ChainCase chainCases[] = {
     { "Defaults", {} },
@@ -99,7 +97,8 @@ TEST_P (SignalChain, ProcessorMatchesTheSampleBySampleChain)
     // amplifies its rounding about three thousand times at DC, so any input difference, however small,
     // comes out as rounding noise of some 1e-5 there: the tolerance is wider with bass mono on.
     const auto bassMonoOn = f.processor->parameters.getRawParameterValue ("bassMono")->load() != 0.0f;
-    const auto tolerance = [bassMonoOn] (float x) { return bassMonoOn ? 2.0e-4f : 2.0e-6f + 1.0e-5f * std::abs (x); };
+    const auto tolerance = [bassMonoOn] (float x)
+    { return bassMonoOn ? 2.0e-4f : 2.0e-6f + 1.0e-5f * std::abs (x); };
 
     auto signal = ChainFixture::makeSignal (c.channels, 24000, c.rate);
     auto expected = signal;
@@ -168,7 +167,8 @@ TEST_P (SignalChain, ProcessorMatchesTheSampleBySampleChain)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, SignalChain, ::testing::ValuesIn (chainCases),
-                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
+                          [] (const auto& caseInfo)
+                          { return std::string (caseInfo.param.name); });
 
 //==============================================================================
 TEST (SignalChainPreparation, DelayLineLengthFollowsTheRate)
@@ -222,8 +222,7 @@ TEST (SignalChainPreparation, UnpreparedProcessorLeavesAudioUntouchedAndFeedsNoM
 //==============================================================================
 TEST (SignalChainBypass, BypassAllLeavesAudioQueuesAndMemoriesUntouched)
 {
-    const std::vector<Setting> settings { { "width", 1.0f }, { "widthAutoGain", 1.0f }, { "stereoize", 1.0f }, { "bassMono", 1.0f },
-                                          { "noiseMidRls", 0.2f }, { "noiseMidLowCut", 0.4f } };
+    const std::vector<Setting> settings { { "width", 1.0f }, { "widthAutoGain", 1.0f }, { "stereoize", 1.0f }, { "bassMono", 1.0f }, { "noiseMidRls", 0.2f }, { "noiseMidLowCut", 0.4f } };
     ChainFixture bypassed, straight;
 
     for (auto* f : { &bypassed, &straight })
@@ -281,7 +280,8 @@ struct ShapeCase
 
 TEST (SignalChainShapes, SettingsShapeTheImageAsIntended)
 {
-    const auto close = [] (float expected) { return 1.0e-5f + 1.0e-5f * std::abs (expected); };
+    const auto close = [] (float expected)
+    { return 1.0e-5f + 1.0e-5f * std::abs (expected); };
     const float autoGain = std::pow (10.0f, -14.142136f / 20.0f);
     const int delay = 189;
 
@@ -364,17 +364,21 @@ TEST (SignalChainNoise, EachActivePathDrawsOneNumberPerSample)
     };
 
     const Row rows[] = {
-        { 0.0f, 0.0f, false, false, 0 }, { 0.5f, 0.0f, false, false, 1 }, { 0.0f, 0.5f, false, false, 1 },
-        { 0.5f, 0.5f, false, false, 2 }, { 0.5f, 0.5f, true, false, 1 },  { 0.5f, 0.5f, false, true, 1 },
-        { 1.0f, 1.0f, true, true, 0 },   { 0.0f, 1.0f, false, true, 0 },
+        { 0.0f, 0.0f, false, false, 0 },
+        { 0.5f, 0.0f, false, false, 1 },
+        { 0.0f, 0.5f, false, false, 1 },
+        { 0.5f, 0.5f, false, false, 2 },
+        { 0.5f, 0.5f, true, false, 1 },
+        { 0.5f, 0.5f, false, true, 1 },
+        { 1.0f, 1.0f, true, true, 0 },
+        { 0.0f, 1.0f, false, true, 0 },
     };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (testing::Message() << row.midAmount << " " << row.sideAmount << " " << row.bypassMid << " " << row.bypassSide);
         ChainFixture f;
-        f.apply ({ { "noiseMidAmt", row.midAmount }, { "noiseSideAmt", row.sideAmount },
-                   { "bypassNoiseMid", row.bypassMid ? 1.0f : 0.0f }, { "bypassNoiseSide", row.bypassSide ? 1.0f : 0.0f } });
+        f.apply ({ { "noiseMidAmt", row.midAmount }, { "noiseSideAmt", row.sideAmount }, { "bypassNoiseMid", row.bypassMid ? 1.0f : 0.0f }, { "bypassNoiseSide", row.bypassSide ? 1.0f : 0.0f } });
         f.prepare (48000.0);
         f.processor->random.setSeed (99);
 
@@ -558,11 +562,11 @@ TEST (SignalChainMeters, FullQueuesDropPairsButAudioStaysCorrect)
 //==============================================================================
 unsigned int readFpMode()
 {
-   #if JUCE_USE_SSE_INTRINSICS
+#if JUCE_USE_SSE_INTRINSICS
     return _mm_getcsr();
-   #else
+#else
     return 0;
-   #endif
+#endif
 }
 
 TEST (SignalChainDenormals, ProcessingTreatsSubnormalsAsZeroAndRestoresTheCallersMode)

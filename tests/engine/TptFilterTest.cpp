@@ -9,56 +9,62 @@
 
 namespace
 {
-    TptFilter makeFilter (double rate, int mode, float cutoff, float q = 0.707f)
-    {
-        TptFilter filter;
-        filter.prepare (rate, mode);
-        filter.setCutoff (cutoff, q);
-        return filter;
-    }
-
-    // The integrator gain in single precision, in the order the filter must use.
-    float singlePrecisionGain (float rate, float fc)
-    {
-        const float T = 1.0f / rate;
-        float g = fc * 6.2831855f;
-        g = g * T;
-        g = g * 0.5f;
-        g = std::tan (g);
-        g = g * (2.0f / T);
-        g = g * T;
-        return g * 0.5f;
-    }
-
-    float steadyStateRms (TptFilter& filter, double frequency, double rate)
-    {
-        const int settle = 20000, measure = 44100;
-        double sum = 0.0;
-
-        for (int i = 0; i < settle + measure; ++i)
-        {
-            const auto x = (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate);
-            const auto y = filter.processSample (x);
-
-            if (i >= settle)
-                sum += (double) y * y;
-        }
-
-        return std::sqrt (sum / measure);
-    }
+TptFilter makeFilter (double rate, int mode, float cutoff, float q = 0.707f)
+{
+    TptFilter filter;
+    filter.prepare (rate, mode);
+    filter.setCutoff (cutoff, q);
+    return filter;
 }
+
+// The integrator gain in single precision, in the order the filter must use.
+float singlePrecisionGain (float rate, float fc)
+{
+    const float T = 1.0f / rate;
+    float g = fc * 6.2831855f;
+    g = g * T;
+    g = g * 0.5f;
+    g = std::tan (g);
+    g = g * (2.0f / T);
+    g = g * T;
+    return g * 0.5f;
+}
+
+float steadyStateRms (TptFilter& filter, double frequency, double rate)
+{
+    const int settle = 20000, measure = 44100;
+    double sum = 0.0;
+
+    for (int i = 0; i < settle + measure; ++i)
+    {
+        const auto x = (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / rate);
+        const auto y = filter.processSample (x);
+
+        if (i >= settle)
+            sum += (double) y * y;
+    }
+
+    return std::sqrt (sum / measure);
+}
+} // namespace
 
 TEST (TptFilter, PrepareSetsModeRateMemoryAndLimit)
 {
-    struct Case { double rate; int mode; bool firstOrder; float maxCutoff; };
+    struct Case
+    {
+        double rate;
+        int mode;
+        bool firstOrder;
+        float maxCutoff;
+    };
     const Case cases[] = {
-        { 44100.0, TptFilter::lowPass1,  true,  21940.3f },
-        { 44100.0, TptFilter::lowPass2,  false, 21940.3f },
-        { 44100.0, TptFilter::highPass1, true,  21940.3f },
+        { 44100.0, TptFilter::lowPass1, true, 21940.3f },
+        { 44100.0, TptFilter::lowPass2, false, 21940.3f },
+        { 44100.0, TptFilter::highPass1, true, 21940.3f },
         { 32000.0, TptFilter::highPass2, false, 15920.4f },
-        { 32000.0, TptFilter::allPass1,  true,  15920.4f },
+        { 32000.0, TptFilter::allPass1, true, 15920.4f },
         { 48000.0, TptFilter::bandPass2, false, 23880.6f },
-        { 48000.0, TptFilter::notch2,    false, 23880.6f },
+        { 48000.0, TptFilter::notch2, false, 23880.6f },
     };
 
     for (const auto& c : cases)
@@ -98,7 +104,12 @@ TEST (TptFilter, CutoffAboveTheLimitIsLoweredToIt)
 
 TEST (TptFilter, CoefficientsFollowThePrewarpedGain)
 {
-    struct Case { double rate; float fc; float q; };
+    struct Case
+    {
+        double rate;
+        float fc;
+        float q;
+    };
     const Case cases[] = {
         { 44100.0, 120.0f, 0.707f },
         { 44100.0, 1000.0f, 0.707f },
@@ -165,7 +176,11 @@ TEST (TptFilter, QOfZeroOrBelowMeansPoint707)
 
 TEST (TptFilter, FirstOrderModesTreatConstantsAndNyquistAsDesigned)
 {
-    struct Case { double rate; float fc; };
+    struct Case
+    {
+        double rate;
+        float fc;
+    };
     const Case cases[] = { { 44100.0, 20.0f }, { 44100.0, 1000.0f }, { 48000.0, 8000.0f }, { 32000.0, 20000.0f } };
 
     for (const auto& c : cases)
@@ -236,7 +251,11 @@ TEST (TptFilter, AllPassKeepsTheMagnitudeOfEveryFrequency)
 
 TEST (TptFilter, BandValueIsClippedBeforeItFeedsOutputAndState)
 {
-    struct Case { float x; float clipped; };
+    struct Case
+    {
+        float x;
+        float clipped;
+    };
     const Case cases[] = { { 40.0f, 1.0f }, { -40.0f, -1.0f } };
 
     for (const int mode : { 1, 3, 5, 6 })
@@ -254,7 +273,9 @@ TEST (TptFilter, BandValueIsClippedBeforeItFeedsOutputAndState)
 
             const float bp = c.clipped;
             const float lp = k[1] * bp + s2;
-            const float expected = mode == 3 ? hp : mode == 5 ? bp : mode == 6 ? lp + hp : lp + s1 * filter.nyquistGain;
+            const float expected = mode == 3 ? hp : mode == 5 ? bp
+                                                : mode == 6   ? lp + hp
+                                                              : lp + s1 * filter.nyquistGain;
 
             EXPECT_EQ (filter.processSample (c.x), expected);
             EXPECT_EQ (filter.state[0][0], k[1] * hp + bp);

@@ -271,7 +271,8 @@ TEST_F (RenderCommand, WithoutInputRendersTheDemoAndReportsLevels)
     EXPECT_GT (out.audio.getMagnitude (0, out.audio.getNumSamples()), 0.01f);
 
     for (const auto* expected : { "input   L", "input   R", "output  L", "output  R", "peak", "RMS", "mid RMS", "side RMS", "correlation" })
-        EXPECT_TRUE (run.output.contains (expected)) << expected << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains (expected)) << expected << "\n"
+                                                     << run.output;
 }
 
 // A state file gives its setting first; --set and --set-value then change it.

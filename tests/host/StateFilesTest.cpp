@@ -1,6 +1,6 @@
+#include "host/StateFiles.h"
 #include "host/Commands.h"
 #include "host/ParameterOptions.h"
-#include "host/StateFiles.h"
 
 #include <gtest/gtest.h>
 

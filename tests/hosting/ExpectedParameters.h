@@ -30,8 +30,16 @@ inline constexpr ExpectedParameter expectedParameters[] = {
     { "Noise Side High Cut", 1.0f, "20 kHz" },
 };
 
-enum class Order { plugins, any };
-enum class Texts { fromThePlugin, none };
+enum class Order
+{
+    plugins,
+    any
+};
+enum class Texts
+{
+    fromThePlugin,
+    none
+};
 
 /** Checks the fifteen parameters of a hosted instance against the table: as its first fifteen
     in the plug-in's order, or (for a host that orders them itself) each found once by name.

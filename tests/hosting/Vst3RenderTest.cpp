@@ -161,5 +161,6 @@ TEST_P (Vst3Render, LoadedPluginRendersLikeTheProcessorItself)
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, Vst3Render, ::testing::Values (2, 1),
-                          [] (const auto& layoutInfo) { return layoutInfo.param == 1 ? std::string ("Mono") : std::string ("Stereo"); });
+                          [] (const auto& layoutInfo)
+                          { return layoutInfo.param == 1 ? std::string ("Mono") : std::string ("Stereo"); });
 } // namespace

@@ -17,7 +17,8 @@ struct ColourEditorFixture : public ::testing::Test
     juce::Font font { 20.0f };
     juce::Colour slot { 0xff474747 };
     int changes = 0;
-    ColourEditor editor { "Dimmed", "#474747", &themeColours, &font, &slot, [this] { ++changes; } };
+    ColourEditor editor { "Dimmed", "#474747", &themeColours, &font, &slot, [this]
+                          { ++changes; } };
     HeadlessWindow window { editor, 216, 22 };
 
     void type (const juce::String& text)
@@ -63,7 +64,8 @@ TEST (ParseHexColour, RefusesCharactersOutsideAscii)
 {
     // Six characters whose upper case is not a hexadecimal digit.
     for (auto text : { juce::String (juce::CharPointer_UTF8 ("12ab3\xc3\xa9")),
-                       juce::String (juce::CharPointer_UTF8 ("\xef\xbc\x91" "2ab34")) })
+                       juce::String (juce::CharPointer_UTF8 ("\xef\xbc\x91"
+                                                             "2ab34")) })
     {
         SCOPED_TRACE (text);
         EXPECT_FALSE (Qel::parseHexColour (text));
@@ -140,7 +142,8 @@ TEST_F (ColourEditorFixture, FieldNeverShownFallsBackToTheFirstTextAfterARefused
 {
     std::array<juce::Colour, 4> colours {};
     juce::Colour bg { 0xff000000 };
-    ColourEditor bgEditor ("Bg", Qel::CustomThemeMenu::defaultBackgroundHex, &colours, &font, &bg, [this] { ++changes; });
+    ColourEditor bgEditor ("Bg", Qel::CustomThemeMenu::defaultBackgroundHex, &colours, &font, &bg, [this]
+                           { ++changes; });
     HeadlessWindow bgWindow (bgEditor, 216, 22);
 
     EXPECT_EQ (bgEditor.label.getText(), "");
@@ -162,10 +165,8 @@ TEST_F (ColourEditorFixture, RowLayoutPlacesCaptionFieldAndSwatch)
     };
 
     const Case cases[] = {
-        { 216, 22, { 194.0f, 0.0f, 22.0f, 22.0f }, { 0.0f, 0.0f, 87.142857f, 22.0f },
-          { 195.571429f, 1.571429f, 18.857143f, 18.857143f }, { 87, 0, 96, 22 }, 22.0f / 7.0f, 18.333333f },
-        { 300, 40, { 260.0f, 0.0f, 40.0f, 40.0f }, { 0.0f, 0.0f, 114.285714f, 40.0f },
-          { 262.857143f, 2.857143f, 34.285714f, 34.285714f }, { 114, 0, 126, 40 }, 40.0f / 7.0f, 33.333333f },
+        { 216, 22, { 194.0f, 0.0f, 22.0f, 22.0f }, { 0.0f, 0.0f, 87.142857f, 22.0f }, { 195.571429f, 1.571429f, 18.857143f, 18.857143f }, { 87, 0, 96, 22 }, 22.0f / 7.0f, 18.333333f },
+        { 300, 40, { 260.0f, 0.0f, 40.0f, 40.0f }, { 0.0f, 0.0f, 114.285714f, 40.0f }, { 262.857143f, 2.857143f, 34.285714f, 34.285714f }, { 114, 0, 126, 40 }, 40.0f / 7.0f, 33.333333f },
     };
 
     for (const auto& c : cases)

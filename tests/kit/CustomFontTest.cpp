@@ -47,7 +47,10 @@ TEST (CustomFont, CopyKeepsItsHeightWhenTheSharedFontChanges)
 
 TEST (CustomFont, HeightIsClampedToTheFrameworkRange)
 {
-    struct Case { float requested, expected; };
+    struct Case
+    {
+        float requested, expected;
+    };
 
     for (auto c : { Case { 0.0f, 0.1f }, Case { -5.0f, 0.1f }, Case { 0.1f, 0.1f }, Case { 14.5f, 14.5f }, Case { 20000.0f, 10000.0f } })
     {

@@ -16,7 +16,8 @@ struct CustomThemeMenuFixture : public ::testing::Test
     TempHome home;
     Qel::SettingsStore settings { appName };
     int changes = 0;
-    Qel::CustomThemeMenu menu { 6.0f, 6.0f, 40.0f, 60.0f, &settings, [this] { ++changes; } };
+    Qel::CustomThemeMenu menu { 6.0f, 6.0f, 40.0f, 60.0f, &settings, [this]
+                                { ++changes; } };
     std::unique_ptr<HeadlessWindow> window;
 
     void SetUp() override
@@ -70,12 +71,9 @@ TEST_F (CustomThemeMenuFixture, RowsFollowTheWindowSizeAndTheDimmedSwitch)
     };
 
     const Case cases[] = {
-        { 400, true, 10.0f, 6.6667f, { 66, 66, 268, 268 }, { 92, 113, 216, 174 },
-          { 92, 123, 216, 22 }, { 92, 166, 216, 22 }, { 92, 209, 216, 22 }, { 92, 252, 216, 22 } },
-        { 400, false, 10.0f, 6.6667f, { 66, 66, 268, 268 }, { 92, 134, 216, 132 },
-          { 92, 144, 216, 22 }, { 92, 187, 216, 22 }, { 0, 10, 0, 0 }, { 92, 230, 216, 22 } },
-        { 200, true, 5.0f, 3.3333f, { 33, 33, 134, 134 }, { 46, 56, 108, 88 },
-          { 46, 61, 108, 11 }, { 46, 83, 108, 11 }, { 46, 105, 108, 11 }, { 46, 127, 108, 11 } },
+        { 400, true, 10.0f, 6.6667f, { 66, 66, 268, 268 }, { 92, 113, 216, 174 }, { 92, 123, 216, 22 }, { 92, 166, 216, 22 }, { 92, 209, 216, 22 }, { 92, 252, 216, 22 } },
+        { 400, false, 10.0f, 6.6667f, { 66, 66, 268, 268 }, { 92, 134, 216, 132 }, { 92, 144, 216, 22 }, { 92, 187, 216, 22 }, { 0, 10, 0, 0 }, { 92, 230, 216, 22 } },
+        { 200, true, 5.0f, 3.3333f, { 33, 33, 134, 134 }, { 46, 56, 108, 88 }, { 46, 61, 108, 11 }, { 46, 83, 108, 11 }, { 46, 105, 108, 11 }, { 46, 127, 108, 11 } },
     };
 
     for (const auto& c : cases)
@@ -174,7 +172,8 @@ TEST_F (CustomThemeMenuFixture, AcceptedEditSavesAllFourColoursThenNotifiesOnce)
 TEST_F (CustomThemeMenuFixture, CallbackSeesTheSavedColours)
 {
     juce::String seen;
-    menu.onChange = [&] { seen = settings.getUserSettings()->getValue ("custom_theme_accent"); };
+    menu.onChange = [&]
+    { seen = settings.getUserSettings()->getValue ("custom_theme_accent"); };
 
     type (menu.accentColourEditor, "123456");
     EXPECT_EQ (seen, "ff123456");

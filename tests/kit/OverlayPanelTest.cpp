@@ -68,7 +68,12 @@ TEST (OverlayPanel, StartsWithItsDefaults)
 
 TEST (OverlayPanel, PanelMarginsAreTruncatedFractionsOfTheSize)
 {
-    struct Case { int w, h; float widthRatio, heightRatio; juce::Rectangle<int> panel; };
+    struct Case
+    {
+        int w, h;
+        float widthRatio, heightRatio;
+        juce::Rectangle<int> panel;
+    };
 
     const Case cases[] = {
         { 400, 400, 6.0f, 6.0f, { 66, 66, 268, 268 } },
@@ -90,7 +95,11 @@ TEST (OverlayPanel, PanelMarginsAreTruncatedFractionsOfTheSize)
 
 TEST_F (OpenOverlay, PressOnThePanelKeepsItOpenAndOutsideClosesItClickThrough)
 {
-    struct Case { float x, y; bool staysOpen; };
+    struct Case
+    {
+        float x, y;
+        bool staysOpen;
+    };
 
     for (auto c : { Case { 100.0f, 100.0f, true }, Case { 499.5f, 499.5f, true }, Case { 300.0f, 300.0f, true },
                     Case { 500.0f, 300.0f, false }, Case { 99.5f, 300.0f, false }, Case { 300.0f, 500.0f, false },

@@ -232,7 +232,10 @@ TEST (SimpleDropdownLook, PopupItemsTakeTheLastBoxWidthOnlyWithoutAMinimumWidth)
     Dropdown d (true, 260, 40);
     GuiHarness::render (d.box);
 
-    struct Case { int minimumWidth, expectedWidth; };
+    struct Case
+    {
+        int minimumWidth, expectedWidth;
+    };
 
     for (auto c : { Case { 0, 260 }, Case { 300, 80 } })
     {
@@ -247,7 +250,11 @@ TEST (SimpleDropdownLook, PopupItemsTakeTheLastBoxWidthOnlyWithoutAMinimumWidth)
 
 TEST (SimpleDropdownLook, PopupBackgroundIsFilledAndFramedAtTheBoxOutlineThickness)
 {
-    struct Case { int drawnBoxHeight; int frame; };
+    struct Case
+    {
+        int drawnBoxHeight;
+        int frame;
+    };
 
     for (auto c : { Case { 0, 10 }, Case { 40, 5 } }) // before any box is drawn the frame is 10 thick
     {
@@ -296,7 +303,11 @@ TEST (SimpleDropdownLook, SubmenuArrowIsSmallerWhileHighlighted)
     look.popupFont = getCustomFont (20.0f);
     const juce::Rectangle<int> area (0, 0, 300, 48);
 
-    struct Case { bool highlighted; float arrowHeight; };
+    struct Case
+    {
+        bool highlighted;
+        float arrowHeight;
+    };
 
     for (auto c : { Case { false, 48.0f / 2.2f }, Case { true, 48.0f / 2.4f } })
     {
@@ -312,24 +323,30 @@ TEST (SimpleDropdownLook, SubmenuArrowIsSmallerWhileHighlighted)
 TEST (FitTextWithEllipsis, KeepsTheLongestPrefixThatFitsWithDots)
 {
     const auto font = getCustomFont (20.0f);
-    auto width = [&font] (const juce::String& s) { return (int) std::ceil (font.getStringWidthFloat (s)); };
+    auto width = [&font] (const juce::String& s)
+    { return (int) std::ceil (font.getStringWidthFloat (s)); };
 
-    struct Case { juce::String text; int limit; juce::String expected; };
+    struct Case
+    {
+        juce::String text;
+        int limit;
+        juce::String expected;
+    };
 
     const juce::String eight ("ABCDEFGH");
     const juce::String accented (juce::CharPointer_UTF8 ("\xc3\x84\xc3\x96\xc3\x9c\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa9"));
 
     const Case cases[] = {
-        { eight, width (eight), eight },                     // exactly as wide as the limit: unchanged
+        { eight, width (eight), eight }, // exactly as wide as the limit: unchanged
         { eight, width (eight) + 50, eight },
-        { eight, width ("ABCDE..."), "ABCDE..." },           // first candidate: n - 3 characters
+        { eight, width ("ABCDE..."), "ABCDE..." }, // first candidate: n - 3 characters
         { eight, width ("ABCDE...") - 1, "ABCD..." },
         { eight, width ("AB..."), "AB..." },
         { eight, width ("A..."), "A..." },
         { eight, width ("..."), "..." },
-        { eight, width ("...") - 1, "..." },                 // nothing fits: dots alone
+        { eight, width ("...") - 1, "..." }, // nothing fits: dots alone
         { eight, 0, "..." },
-        { "WWW", width ("WWW") - 1, "..." },                 // three characters too wide become dots
+        { "WWW", width ("WWW") - 1, "..." }, // three characters too wide become dots
         { "", 0, "" },
         { accented, width (accented.substring (0, 5) + "..."), accented.substring (0, 5) + "..." }, // characters, not bytes
     };

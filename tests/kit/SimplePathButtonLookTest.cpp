@@ -81,7 +81,11 @@ TEST (SimplePathButtonLook, ToggleFollowsItsStateOnlyNotHoverOrPress)
 
 TEST (SimplePathButtonLook, PlainButtonIsOnOnlyWhileHeldAndScalesAboutItsCentre)
 {
-    struct Case { float pressedScale, pathScale; juce::Rectangle<int> released, held; };
+    struct Case
+    {
+        float pressedScale, pathScale;
+        juce::Rectangle<int> released, held;
+    };
 
     const Case cases[] = {
         { 1.0f, 1.0f, { 0, 0, 100, 100 }, { 0, 0, 100, 100 } },
@@ -120,7 +124,11 @@ TEST (SimplePathButtonLook, PathScaleAppliesToToggleOnAndOff)
 
 TEST (SimplePathButtonLook, IconKeepsItsProportionsCentred)
 {
-    struct Case { int w, h; juce::Rectangle<int> icon; };
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> icon;
+    };
 
     for (auto c : { Case { 40, 100, { 0, 30, 40, 40 } }, Case { 100, 40, { 30, 0, 40, 40 } } })
     {
@@ -170,7 +178,12 @@ TEST (SimplePathButtonLook, StyleTwoStrokesTheIconInsideTheButton)
 
 TEST (SimplePathButtonLook, EmptyOrVanishingIconDrawsNothingButTheBackground)
 {
-    struct Case { int style; float pathScale; bool background; };
+    struct Case
+    {
+        int style;
+        float pathScale;
+        bool background;
+    };
 
     for (auto c : { Case { 0, 1.0f, false }, Case { 1, 1.0f, true }, Case { 0, 0.0f, false }, Case { 2, 0.0f, false } })
     {

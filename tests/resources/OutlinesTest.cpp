@@ -1,5 +1,5 @@
-#include "resources/OutlineSources.h"
 #include "resources/Outlines.h"
+#include "resources/OutlineSources.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,21 @@ ElementCounts countElements (const juce::Path& path)
     {
         switch (i.elementType)
         {
-            case juce::Path::Iterator::startNewSubPath: ++counts.moves; break;
-            case juce::Path::Iterator::lineTo:          ++counts.lines; break;
-            case juce::Path::Iterator::quadraticTo:     ++counts.quadratics; break;
-            case juce::Path::Iterator::cubicTo:         ++counts.cubics; break;
-            case juce::Path::Iterator::closePath:       ++counts.closes; break;
+            case juce::Path::Iterator::startNewSubPath:
+                ++counts.moves;
+                break;
+            case juce::Path::Iterator::lineTo:
+                ++counts.lines;
+                break;
+            case juce::Path::Iterator::quadraticTo:
+                ++counts.quadratics;
+                break;
+            case juce::Path::Iterator::cubicTo:
+                ++counts.cubics;
+                break;
+            case juce::Path::Iterator::closePath:
+                ++counts.closes;
+                break;
         }
     }
 
@@ -40,12 +50,12 @@ struct StoredOutline
 };
 
 const StoredOutline storedOutlines[] = {
-    { "powerIconData",      442, 2, 2, 16, 2,  30.8f, 31.3f },
-    { "gearIconData",      1340, 2, 24, 44, 2, 24.3f, 24.2f },
-    { "dropdownArrowData",  228, 2, 6, 6, 2,   11.8f, 12.5f },
-    { "subMenuArrowData",   116, 1, 3, 3, 1,    5.2f,  8.7f },
-    { "logoMarkData",       714, 1, 0, 28, 1, 125.6f, 34.5f },
-    { "logoAccentData",    1234, 3, 0, 48, 3, 125.6f, 34.5f },
+    { "powerIconData", 442, 2, 2, 16, 2, 30.8f, 31.3f },
+    { "gearIconData", 1340, 2, 24, 44, 2, 24.3f, 24.2f },
+    { "dropdownArrowData", 228, 2, 6, 6, 2, 11.8f, 12.5f },
+    { "subMenuArrowData", 116, 1, 3, 3, 1, 5.2f, 8.7f },
+    { "logoMarkData", 714, 1, 0, 28, 1, 125.6f, 34.5f },
+    { "logoAccentData", 1234, 3, 0, 48, 3, 125.6f, 34.5f },
 };
 
 const OutlineSources::Entry& entryNamed (const char* name)
@@ -110,24 +120,30 @@ TEST (StoredOutlines, AreExactlyWhatTheirSourcesBuild)
 
 TEST (StoredOutlines, FillTheirShapesUnderNonZeroWinding)
 {
-    struct Probe { const char* outline; float x, y; bool inside; const char* where; };
+    struct Probe
+    {
+        const char* outline;
+        float x, y;
+        bool inside;
+        const char* where;
+    };
 
     const Probe probes[] = {
-        { "powerIconData", 15.4f,  8.0f, true,  "bar" },
-        { "powerIconData", 15.4f, 28.8f, true,  "bottom of the ring" },
-        { "powerIconData",  2.5f, 15.9f, true,  "left of the ring" },
+        { "powerIconData", 15.4f, 8.0f, true, "bar" },
+        { "powerIconData", 15.4f, 28.8f, true, "bottom of the ring" },
+        { "powerIconData", 2.5f, 15.9f, true, "left of the ring" },
         { "powerIconData", 15.4f, 22.0f, false, "inside the ring below the bar" },
-        { "powerIconData",  9.5f,  4.0f, false, "opening between bar and ring" },
-        { "gearIconData",  12.1f, 12.1f, false, "hole" },
-        { "gearIconData",  12.1f,  6.5f, true,  "body above the hole" },
-        { "gearIconData",  12.1f,  0.6f, true,  "top tooth" },
-        { "gearIconData",  12.1f + 11.0f * 0.7071f, 12.1f - 11.0f * 0.7071f, true, "diagonal tooth" },
-        { "gearIconData",  12.1f + 10.5f * 0.3827f, 12.1f - 10.5f * 0.9239f, false, "between two teeth" },
-        { "dropdownArrowData", 5.9f,  3.5f, true,  "upper triangle" },
-        { "dropdownArrowData", 5.9f,  6.25f, false, "gap" },
-        { "dropdownArrowData", 5.9f,  9.0f, true,  "lower triangle" },
-        { "subMenuArrowData",  2.0f,  4.35f, true, "triangle" },
-        { "subMenuArrowData",  4.5f,  1.0f, false, "above the point" },
+        { "powerIconData", 9.5f, 4.0f, false, "opening between bar and ring" },
+        { "gearIconData", 12.1f, 12.1f, false, "hole" },
+        { "gearIconData", 12.1f, 6.5f, true, "body above the hole" },
+        { "gearIconData", 12.1f, 0.6f, true, "top tooth" },
+        { "gearIconData", 12.1f + 11.0f * 0.7071f, 12.1f - 11.0f * 0.7071f, true, "diagonal tooth" },
+        { "gearIconData", 12.1f + 10.5f * 0.3827f, 12.1f - 10.5f * 0.9239f, false, "between two teeth" },
+        { "dropdownArrowData", 5.9f, 3.5f, true, "upper triangle" },
+        { "dropdownArrowData", 5.9f, 6.25f, false, "gap" },
+        { "dropdownArrowData", 5.9f, 9.0f, true, "lower triangle" },
+        { "subMenuArrowData", 2.0f, 4.35f, true, "triangle" },
+        { "subMenuArrowData", 4.5f, 1.0f, false, "above the point" },
     };
 
     for (auto& p : probes)

@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <new>
 
-#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
- #define VELK_COUNT_ALLOCATIONS 0
-#elif defined (__has_feature)
- #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer) || __has_feature (memory_sanitizer)
-  #define VELK_COUNT_ALLOCATIONS 0
- #endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELK_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define VELK_COUNT_ALLOCATIONS 0
+#endif
 #endif
 
 #ifndef VELK_COUNT_ALLOCATIONS
- #define VELK_COUNT_ALLOCATIONS 1
+#define VELK_COUNT_ALLOCATIONS 1
 #endif
 
 #if VELK_COUNT_ALLOCATIONS
@@ -30,51 +30,51 @@ extern "C"
 
 namespace
 {
-    thread_local AllocationCounter::Scope::Tally* counter = nullptr;
+thread_local AllocationCounter::Scope::Tally* counter = nullptr;
 
-    inline void recordNew (std::size_t size) noexcept
+inline void recordNew (std::size_t size) noexcept
+{
+    if (counter != nullptr)
     {
-        if (counter != nullptr)
-        {
-            ++counter->allocations;
-            counter->newBytes += size;
-        }
-    }
-
-    inline void recordMalloc (std::size_t size) noexcept
-    {
-        if (counter != nullptr)
-        {
-            ++counter->allocations;
-            counter->mallocBytes += size;
-        }
-    }
-
-    void* allocate (std::size_t size)
-    {
-        recordNew (size);
-
-        if (auto* p = __libc_malloc (size == 0 ? 1 : size))
-            return p;
-
-        throw std::bad_alloc();
-    }
-
-    void* allocateAligned (std::size_t size, std::align_val_t alignment)
-    {
-        recordNew (size);
-
-        if (auto* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
-            return p;
-
-        throw std::bad_alloc();
+        ++counter->allocations;
+        counter->newBytes += size;
     }
 }
+
+inline void recordMalloc (std::size_t size) noexcept
+{
+    if (counter != nullptr)
+    {
+        ++counter->allocations;
+        counter->mallocBytes += size;
+    }
+}
+
+void* allocate (std::size_t size)
+{
+    recordNew (size);
+
+    if (auto* p = __libc_malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    recordNew (size);
+
+    if (auto* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+} // namespace
 
 #else
 namespace
 {
-    thread_local AllocationCounter::Scope::Tally* counter = nullptr;
+thread_local AllocationCounter::Scope::Tally* counter = nullptr;
 }
 #endif
 
@@ -83,7 +83,7 @@ namespace AllocationCounter
 bool isAvailable() noexcept { return VELK_COUNT_ALLOCATIONS != 0; }
 Scope::Scope() noexcept : previous (counter) { counter = &tally; }
 Scope::~Scope() noexcept { counter = previous; }
-}
+} // namespace AllocationCounter
 
 #if VELK_COUNT_ALLOCATIONS
 

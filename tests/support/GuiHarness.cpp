@@ -62,9 +62,10 @@ juce::Colour pixel (const juce::Image& image, int x, int y)
 
 bool coloursMatch (juce::Colour a, juce::Colour b, int tolerance)
 {
-    auto near = [tolerance] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) <= tolerance; };
+    auto near = [tolerance] (juce::uint8 p, juce::uint8 q)
+    { return std::abs ((int) p - (int) q) <= tolerance; };
     return near (a.getAlpha(), b.getAlpha()) && near (a.getRed(), b.getRed())
-        && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue());
+           && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue());
 }
 
 int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
@@ -82,13 +83,15 @@ int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colo
 
 juce::Rectangle<int> boundsOfColour (const juce::Image& image, juce::Colour colour, int tolerance)
 {
-    return boundsWhere (image.getBounds(), [&] (int x, int y) { return coloursMatch (image.getPixelAt (x, y), colour, tolerance); });
+    return boundsWhere (image.getBounds(), [&] (int x, int y)
+                        { return coloursMatch (image.getPixelAt (x, y), colour, tolerance); });
 }
 
 juce::Rectangle<int> boundsOfDifference (const juce::Image& a, const juce::Image& b)
 {
     jassert (a.getBounds() == b.getBounds());
-    return boundsWhere (a.getBounds(), [&] (int x, int y) { return a.getPixelAt (x, y) != b.getPixelAt (x, y); });
+    return boundsWhere (a.getBounds(), [&] (int x, int y)
+                        { return a.getPixelAt (x, y) != b.getPixelAt (x, y); });
 }
 
 juce::MouseEvent makeMouseEvent (juce::Component& target, juce::Point<float> position, bool buttonDown)
@@ -227,8 +230,10 @@ bool pumpUntil (const std::function<bool()>& condition, int maxSlices)
 bool flushMessages()
 {
     auto delivered = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
-    return pumpUntil ([delivered] { return delivered->load(); });
+    juce::MessageManager::callAsync ([delivered]
+                                     { delivered->store (true); });
+    return pumpUntil ([delivered]
+                      { return delivered->load(); });
 }
 void expectRectNear (juce::Rectangle<float> actual, juce::Rectangle<float> expected, float tolerance)
 {

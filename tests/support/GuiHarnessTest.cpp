@@ -33,19 +33,23 @@ TEST (GuiHarness, RendersPressesAndTypesHeadless)
     EXPECT_EQ (GuiHarness::boundsOfColour (image, juce::Colour (0xff336699)), juce::Rectangle<int> (10, 10, 20, 20));
 
     int clicks = 0;
-    button.onClick = [&] { ++clicks; };
+    button.onClick = [&]
+    { ++clicks; };
     EXPECT_EQ (GuiHarness::clickAt (root, { 50.0f, 10.0f }), &button);
     EXPECT_EQ (clicks, 1);
     EXPECT_EQ (GuiHarness::componentAt (root, { 15.0f, 15.0f }), &child);
 
     juce::String committed;
-    label.onTextChange = [&] { committed = label.getText(); };
+    label.onTextChange = [&]
+    { committed = label.getText(); };
     GuiHarness::typeIntoLabel (label, "typed");
-    EXPECT_TRUE (GuiHarness::pumpUntil ([&] { return committed == "typed"; }));
+    EXPECT_TRUE (GuiHarness::pumpUntil ([&]
+                                        { return committed == "typed"; }));
     EXPECT_EQ (label.getCurrentTextEditor(), nullptr);
 
     bool delivered = false;
-    juce::MessageManager::callAsync ([&] { delivered = true; });
+    juce::MessageManager::callAsync ([&]
+                                     { delivered = true; });
     EXPECT_TRUE (GuiHarness::flushMessages());
     EXPECT_TRUE (delivered);
 }
