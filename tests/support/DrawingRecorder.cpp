@@ -76,3 +76,17 @@ std::vector<DrawingRecorder::Fill> DrawingRecorder::ofKind (Fill::Kind kind) con
 
     return result;
 }
+
+juce::Path roundedRectanglePath (juce::Rectangle<float> box, float corner)
+{
+    juce::Path p;
+    p.addRoundedRectangle (box, corner);
+    return p;
+}
+
+juce::Path strokeOutline (const juce::Path& shape, float thickness)
+{
+    juce::Path stroke;
+    juce::PathStrokeType (thickness).createStrokedPath (stroke, shape);
+    return stroke;
+}

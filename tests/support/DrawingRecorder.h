@@ -48,3 +48,9 @@ private:
     DrawingRecorder (juce::Image&& target, juce::Component& component);
     juce::Colour current;
 };
+
+/** The path that filling a rounded rectangle hands the renderer. */
+juce::Path roundedRectanglePath (juce::Rectangle<float> box, float corner);
+
+/** The outline that stroking a shape with a plain stroke of this width hands the renderer. */
+juce::Path strokeOutline (const juce::Path& shape, float thickness);
