@@ -56,9 +56,29 @@ void Vectorscope::paint (juce::Graphics& g)
         g.setColour (theme.accent);
         drainQueue();
 
+        // The software renderer sizes a fill's edge table by the clip, not by the shape: clipped to
+        // its own few pixels, a dot costs its rows rather than the whole scope's height. The clip
+        // is a pixel wider all round, so scaled contexts keep every edge pixel.
+        const auto clipEachDot = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext()) != nullptr;
+
         for (const auto& [mid, side] : *displayBuffer)
-            if (mid * mid + side * side < 1.0f)
-                g.fillEllipse (mapX (side), mapY (mid), dotSize, dotSize);
+        {
+            if (! (mid * mid + side * side < 1.0f))
+                continue;
+
+            const juce::Rectangle<float> dot (mapX (side), mapY (mid), dotSize, dotSize);
+
+            if (clipEachDot)
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                g.reduceClipRegion (dot.getSmallestIntegerContainer().expanded (1));
+                g.fillEllipse (dot);
+            }
+            else
+            {
+                g.fillEllipse (dot);
+            }
+        }
     }
 
     g.setColour (theme.text);

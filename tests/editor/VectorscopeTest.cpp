@@ -297,6 +297,67 @@ TEST (Vectorscope, DotsOnlyStrictlyInsideTheUnitCircle)
     }
 }
 
+// Each dot is filled under a clip of its own pixels; the picture must be that of plain ellipse
+// fills, at the window's scale and at display scales.
+TEST (Vectorscope, DotsLookExactlyLikePlainEllipseFillsAtAnyScale)
+{
+    ScopeFixture f;
+    ChainFixture shadow; // the same audio through a second processor gives the same pairs
+    shadow.prepare (48000.0);
+    f.scope.setRefreshRate (60);
+    auto signal = ChainFixture::makeSignal (2, 2000, 48000.0);
+    auto copy = signal;
+    f.chain.processInBlocks (signal, { 512 });
+    shadow.processInBlocks (copy, { 512 });
+    const auto pairs = ChainFixture::drain (shadow.processor->midSideQueue);
+    ASSERT_EQ (pairs.size(), 2000u);
+
+    struct PlainFills : public juce::Component
+    {
+        PlainFills (Vectorscope& s, const std::vector<std::pair<float, float>>& p, juce::Colour a, juce::Colour t)
+            : scope (s), pairs (p), accent (a), text (t)
+        {
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.setColour (accent);
+
+            for (size_t i = 800; i < 1600; ++i) // the second frame is the last complete one
+                if (pairs[i].first * pairs[i].first + pairs[i].second * pairs[i].second < 1.0f)
+                    g.fillEllipse (scope.mapX (pairs[i].second), scope.mapY (pairs[i].first), scope.getDotSize(), scope.getDotSize());
+
+            g.setColour (text);
+            g.drawEllipse (scope.plot, 4.0f);
+        }
+
+        Vectorscope& scope;
+        const std::vector<std::pair<float, float>>& pairs;
+        juce::Colour accent, text;
+    } plain { f.scope, pairs, f.theme().accent, f.theme().text };
+    plain.setBounds (f.scope.getBounds());
+
+    for (float scale : { 1.0f, 1.25f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        auto draw = [scale] (juce::Component& c)
+        {
+            const auto side = (int) std::ceil (247.0f * scale);
+            juce::Image image (juce::Image::ARGB, side, side, true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            c.paintEntireComponent (g, false);
+            return image;
+        };
+
+        const auto expected = draw (plain);
+        // Dots there are, away from the circle's stroke.
+        const auto inner = expected.getClippedImage (expected.getBounds().reduced ((int) (10 * scale)));
+        EXPECT_GT (inner.getWidth() * inner.getHeight() - GuiHarness::countPixels (inner, inner.getBounds(), juce::Colours::transparentBlack), 100);
+        EXPECT_TRUE (GuiHarness::boundsOfDifference (expected, draw (f.scope)).isEmpty());
+    }
+}
+
 TEST (Vectorscope, SampleRateChangeReachesTheFrameOnlyAtTheNextSetRefreshRate)
 {
     ScopeFixture f (48000.0);
