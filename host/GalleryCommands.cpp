@@ -19,6 +19,10 @@ namespace
 std::vector<GalleryItem> allGalleryItems()
 {
     auto items = kitGalleryItems();
+
+    for (auto& item : meterGalleryItems())
+        items.push_back (item);
+
     return items;
 }
 
