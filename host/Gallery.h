@@ -37,4 +37,5 @@ juce::Path loadGalleryOutline (const unsigned char* data, size_t size);
 // Each area of the interface lists its own items in a file of its own; the gallery shows them in
 // this order. Add a function here and to allGalleryItems() for a new area.
 std::vector<GalleryItem> kitGalleryItems();
+std::vector<GalleryItem> meterGalleryItems(); // the vectorscope, the correlation meter and the control looks
 std::vector<GalleryItem> settingsGalleryItems(); // the settings overlay and the top bar

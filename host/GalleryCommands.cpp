@@ -18,10 +18,11 @@ namespace
 {
 std::vector<GalleryItem> allGalleryItems()
 {
-    auto items = kitGalleryItems();
+    std::vector<GalleryItem> items;
 
-    for (auto& item : settingsGalleryItems())
-        items.push_back (std::move (item));
+    for (auto* area : { kitGalleryItems, meterGalleryItems, settingsGalleryItems })
+        for (auto& item : area())
+            items.push_back (std::move (item));
 
     return items;
 }

@@ -1,0 +1,3 @@
+#include "editor/SideSettings.h"
+
+void SideSettings::BassMonoButtonLook::drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool, bool) {}
