@@ -3,6 +3,8 @@
 
 #include "resources/OutlineSources.h"
 
+#include "kit/WholeFileWriter.h"
+
 #include <iostream>
 
 // The gallery renders the interface's components to PNG files, at a chosen size and in a choice
@@ -106,12 +108,13 @@ void runGallery (const juce::ArgumentList& args)
 
             const auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f);
             const auto file = folder.getChildFile (juce::String (item.name) + "-" + theme.name.toLowerCase() + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat png;
+            Qel::WholeFileWriter output (file);
 
-            if (! out.openedOk() || ! png.writeImageToStream (image, out))
-                juce::ConsoleApplication::fail ("gallery: cannot write " + file.getFullPathName(), 2);
+            if (! juce::PNGImageFormat().writeImageToStream (image, *output.createStream()))
+                output.fail ("the image could not be encoded");
+
+            if (const auto result = output.commit(); result.failed())
+                juce::ConsoleApplication::fail ("gallery: " + result.getErrorMessage(), 2);
 
             std::cout << file.getFullPathName() << std::endl;
             ++written;
@@ -134,8 +137,8 @@ void runOutlines (const juce::ArgumentList& args)
 
     const auto file = args[1].resolveAsFile();
 
-    if (! file.replaceWithText (source))
-        juce::ConsoleApplication::fail ("outlines: cannot write " + file.getFullPathName(), 2);
+    if (const auto written = Qel::WholeFileWriter::replaceWithText (file, source); written.failed())
+        juce::ConsoleApplication::fail ("outlines: " + written.getErrorMessage(), 2);
 }
 } // namespace
 

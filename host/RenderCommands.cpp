@@ -5,6 +5,8 @@
 #include "host/RenderReport.h"
 #include "host/StateFiles.h"
 
+#include "kit/WholeFileWriter.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
@@ -229,16 +231,13 @@ void render (const juce::ArgumentList& args)
 
     applyParameterOptions (host, options.settings, "render");
 
-    // Written next to the target and moved into place only when complete.
-    juce::TemporaryFile temporary (options.output);
+    // Written next to the target and moved into place only when complete; the audio writer,
+    // declared after it, is destroyed first.
+    Qel::WholeFileWriter output (options.output);
     std::unique_ptr<juce::AudioFormatWriter> writer;
 
     {
-        auto stream = temporary.getFile().createOutputStream();
-
-        if (stream == nullptr)
-            fail ("cannot write " + options.output.getFullPathName());
-
+        auto stream = output.createStream();
         writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), source->sampleRate, (unsigned int) source->numChannels,
                                                               options.bitDepth, {}, 0));
 
@@ -270,16 +269,20 @@ void render (const juce::ArgumentList& args)
         outputStats.add (block, n);
 
         if (! writer->writeFromAudioSampleBuffer (block, 0, n))
-            fail ("writing " + options.output.getFullPathName() + " failed");
+        {
+            output.fail ("the audio writer stopped at frame " + juce::String (position));
+            break;
+        }
 
         position += n;
         progress.update ((double) position / (double) source->length);
     }
 
+    // Closing writes the header and syncs the file; only then is it known to be complete.
     writer.reset();
 
-    if (! temporary.overwriteTargetFileWithTemporary())
-        fail ("cannot move the result to " + options.output.getFullPathName());
+    if (const auto written = output.commit(); written.failed())
+        fail (written.getErrorMessage());
 
     std::cout << "rendered " << source->name << " (" << source->numChannels << (source->numChannels == 1 ? " channel, " : " channels, ")
               << source->sampleRate << " Hz, " << juce::String ((double) source->length / source->sampleRate, 2) << " s)\n"

@@ -2,6 +2,8 @@
 
 #include "engine/StateBlock.h"
 
+#include "kit/WholeFileWriter.h"
+
 juce::String StateFileLoad::describe() const
 {
     switch (outcome)
@@ -53,8 +55,5 @@ juce::Result saveStateFile (HeadlessHost& host, const juce::File& file)
     if (! file.getParentDirectory().createDirectory())
         return juce::Result::fail ("cannot create the folder " + file.getParentDirectory().getFullPathName());
 
-    if (! file.replaceWithData (block.getData(), block.getSize()))
-        return juce::Result::fail ("cannot write " + file.getFullPathName());
-
-    return juce::Result::ok();
+    return Qel::WholeFileWriter::replaceWithData (file, block.getData(), block.getSize());
 }

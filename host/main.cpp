@@ -2,11 +2,16 @@
 
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <iostream>
 
 int main (int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
+
+    // Past a file-size limit a write then fails with EFBIG, which the tool reports (and cleans up
+    // after) like any other failed write, instead of the signal ending it halfway through a file.
+    std::signal (SIGXFSZ, SIG_IGN);
 
     juce::ConsoleApplication app;
     app.addHelpCommand ("--help|-h", "velk-host: a headless host for the VELK plug-in.", false);

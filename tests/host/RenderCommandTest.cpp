@@ -1,3 +1,5 @@
+#include "support/HostProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -6,25 +8,6 @@
 
 namespace
 {
-struct HostRun
-{
-    int exitCode;
-    juce::String output;
-};
-
-HostRun runHost (const juce::StringArray& arguments)
-{
-    juce::StringArray command { VELK_HOST_BINARY };
-    command.addArray (arguments);
-
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return { -1, "could not start " VELK_HOST_BINARY };
-
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return { (int) process.getExitCode(), output };
-}
 
 struct WavFile
 {
