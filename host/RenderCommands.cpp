@@ -1,5 +1,7 @@
+#include "host/AudioFileCheck.h"
 #include "host/Commands.h"
 #include "host/DemoMix.h"
+#include "host/FileArguments.h"
 #include "host/HeadlessHost.h"
 #include "host/ParameterOptions.h"
 #include "host/RenderReport.h"
@@ -38,8 +40,12 @@ struct FileSource : Source
 {
     explicit FileSource (const juce::File& file)
     {
-        if (! file.existsAsFile())
-            fail ("no such file: " + file.getFullPathName());
+        if (const auto missing = describeMissingInput (file); missing.isNotEmpty())
+            fail (missing);
+
+        if (auto input = file.createInputStream())
+            if (const auto problem = findWavLayoutProblem (*input); problem.isNotEmpty())
+                fail (file.getFullPathName() + ": " + problem);
 
         formats.registerBasicFormats();
         reader.reset (formats.createReaderFor (file));
@@ -47,11 +53,8 @@ struct FileSource : Source
         if (reader == nullptr)
             fail ("cannot read " + file.getFullPathName() + " (not a WAV, AIFF or FLAC file, or damaged)");
 
-        if (reader->numChannels < 1 || reader->numChannels > 2)
-            fail (file.getFileName() + " has " + juce::String (reader->numChannels) + " channels; only mono and stereo are supported");
-
-        if (reader->sampleRate <= 0.0)
-            fail (file.getFileName() + " has no valid sample rate");
+        if (const auto problem = findReaderProblem (file, formats, *reader); problem.isNotEmpty())
+            fail (file.getFullPathName() + ": " + problem);
 
         name = file.getFullPathName();
         sampleRate = reader->sampleRate;

@@ -1,4 +1,5 @@
 #include "host/StateFiles.h"
+#include "host/FileArguments.h"
 
 #include "engine/StateBlock.h"
 
@@ -24,9 +25,9 @@ StateFileLoad loadStateFileInto (HeadlessHost& host, const juce::File& file)
     StateFileLoad load;
     juce::MemoryBlock block;
 
-    if (! file.existsAsFile())
+    if (const auto missing = describeMissingInput (file); missing.isNotEmpty())
     {
-        load.reason = "no such file " + file.getFullPathName();
+        load.reason = missing;
         return load;
     }
 

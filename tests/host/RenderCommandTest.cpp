@@ -1,4 +1,5 @@
 #include "support/HostProcess.h"
+#include "support/WavBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,7 @@ TEST_F (RenderCommand, BadInputFailsWithOneLineAndLeavesNoFile)
         { { input, "--block=0" }, "block size" },
         { { input, "--bits=12" }, "bit depth" },
         { { input, "--loud" }, "unknown option" },
+        { { folder.getFullPathName() }, "is a directory" },
     };
 
     for (const auto& row : rows)
@@ -359,5 +361,53 @@ TEST_F (RenderCommand, BadInputFailsWithOneLineAndLeavesNoFile)
 
     // Only the files written above remain: no temporary or partial file was left behind.
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+}
+
+TEST_F (RenderCommand, AudioFilesWhoseHeaderLiesAreRefusedWithTheReason)
+{
+    struct Row
+    {
+        const char* name;
+        WavBytes wav;
+        const char* message;
+    };
+
+    WavBytes cut, claim, tag, format, bits12, gigahertz, low, wide;
+    cut.dataSize = 48000 * 4;
+    claim.frames = 2000;
+    claim.dataSize = 100 * 1024 * 1024;
+    tag.endAfterDataTag = true;
+    format.formatSize = 0x7fffffff;
+    bits12.bitsPerSample = 12;
+    gigahertz.sampleRate = 1000000000;
+    low.sampleRate = 4000;
+    wide.channels = 65535;
+    wide.frames = 1;
+
+    const Row rows[] = {
+        { "cut.wav", cut, "the header claims 48000 frames but only 1000 are in the file" },
+        { "claim.wav", claim, "the header claims 26214400 frames but only 2000 are in the file" },
+        { "tag.wav", tag, "the file ends inside the header of the \"data\" chunk" },
+        { "format.wav", format, "the \"fmt \" chunk claims 2147483647 bytes but only 4024 follow" },
+        { "12bit.wav", bits12, "12-bit PCM samples are not supported" },
+        { "ghz.wav", gigahertz, "the sample rate 1000000000 Hz is outside 8 kHz to 768 kHz" },
+        { "4k.wav", low, "the sample rate 4000 Hz is outside 8 kHz to 768 kHz" },
+        { "wide.wav", wide, "65535 channels; only mono and stereo are supported" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_TRUE (row.wav.writeTo (folder.getChildFile (row.name)));
+        expectRefused ({ path (row.name) }, row.message);
+    }
+
+    // The AIFF reader pads a cut file with silence too.
+    const auto aiff = folder.getChildFile ("cut.aiff");
+    writeWav (aiff, makeSignal (2, 3000, 44100.0), 44100.0, 16);
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (aiff.loadFileAsData (whole));
+    ASSERT_TRUE (aiff.replaceWithData (whole.getData(), whole.getSize() - 1000 * 4));
+    expectRefused ({ aiff.getFullPathName() }, "the header claims 3000 frames but only 2000 are in the file");
 }
 } // namespace

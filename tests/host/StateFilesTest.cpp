@@ -113,7 +113,8 @@ TEST_F (StateFilesTest, IgnoredFilesAreReportedWithTheReasonAndChangeNothing)
     }
 
     HeadlessHost host;
-    EXPECT_EQ (loadStateFileInto (host, folder.getChildFile ("missing")).outcome, StateFileLoad::Outcome::unreadable);
+    EXPECT_EQ (loadStateFileInto (host, folder.getChildFile ("missing")).describe(), "cannot read: no such file: " + folder.getChildFile ("missing").getFullPathName());
+    EXPECT_EQ (loadStateFileInto (host, folder).describe(), "cannot read: " + folder.getFullPathName() + " is a directory");
 }
 
 TEST_F (StateFilesTest, BadSettingsAreRefused)

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Why an input file cannot be opened: "no such file: <path>" or "<path> is a directory";
+    an empty text when it is a file. */
+juce::String describeMissingInput (const juce::File& file);
