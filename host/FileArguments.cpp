@@ -1,5 +1,7 @@
 #include "host/FileArguments.h"
 
+#include <filesystem>
+
 juce::String describeMissingInput (const juce::File& file)
 {
     if (file.isDirectory())
@@ -9,4 +11,11 @@ juce::String describeMissingInput (const juce::File& file)
         return "no such file: " + file.getFullPathName();
 
     return {};
+}
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    std::error_code error;
+    const auto same = std::filesystem::equivalent (a.getFullPathName().toStdString(), b.getFullPathName().toStdString(), error);
+    return same && ! error;
 }

@@ -177,6 +177,13 @@ RenderOptions parseOptions (const juce::ArgumentList& args)
         options.output = options.demo ? juce::File::getCurrentWorkingDirectory().getChildFile ("velk-demo.wav")
                                       : options.input.getSiblingFile (options.input.getFileNameWithoutExtension() + "-velk.wav");
 
+    // Writing onto an input would destroy it before, or while, it is read.
+    for (const auto& input : { options.input, options.state })
+        if (input != juce::File() && isSameFile (input, options.output))
+            fail ("will not write over the input " + input.getFullPathName()
+                  + (input == options.output ? juce::String() : " (the output " + options.output.getFullPathName() + " is the same file)")
+                  + "; choose another output");
+
     return options;
 }
 

@@ -6,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <unistd.h>
 
 namespace
 {
@@ -409,5 +410,47 @@ TEST_F (RenderCommand, AudioFilesWhoseHeaderLiesAreRefusedWithTheReason)
     ASSERT_TRUE (aiff.loadFileAsData (whole));
     ASSERT_TRUE (aiff.replaceWithData (whole.getData(), whole.getSize() - 1000 * 4));
     expectRefused ({ aiff.getFullPathName() }, "the header claims 3000 frames but only 2000 are in the file");
+}
+
+TEST_F (RenderCommand, RenderingOntoAnInputIsRefusedWhateverItsSpelling)
+{
+    juce::MemoryBlock original;
+    ASSERT_TRUE (stereo.loadFileAsData (original));
+    ASSERT_TRUE (stereo.createSymbolicLink (folder.getChildFile ("link.wav"), true));
+    ASSERT_EQ (::link (stereo.getFullPathName().toRawUTF8(), path ("hard.wav").toRawUTF8()), 0);
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    ASSERT_EQ (runHost ({ "state-save", path ("song.state") }).exitCode, 0);
+
+    struct Row
+    {
+        juce::StringArray args;
+        const char* input;
+    };
+
+    const auto input = stereo.getFullPathName();
+    const Row rows[] = {
+        { { input, "--output=" + input }, "stereo.wav" },
+        { { input, "-o", folder.getFullPathName() + "/./stereo.wav" }, "stereo.wav" },
+        { { input, "-o", folder.getFullPathName() + "/sub/../stereo.wav" }, "stereo.wav" },
+        { { input, "-o", path ("link.wav") }, "stereo.wav" },
+        { { path ("link.wav"), "-o", path ("hard.wav") }, "link.wav" },
+        { { input, "--state=" + path ("song.state"), "-o", path ("song.state") }, "song.state" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.args.joinIntoString (" "));
+        juce::StringArray args { "render" };
+        args.addArray (row.args);
+        const auto run = runHost (args);
+
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.output.contains ("will not write over the input " + path (row.input))) << run.output;
+        EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (stereo.loadFileAsData (after));
+        EXPECT_TRUE (after == original);
+    }
 }
 } // namespace
