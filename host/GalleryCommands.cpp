@@ -1,4 +1,5 @@
 #include "host/Commands.h"
+#include "host/FileArguments.h"
 #include "host/Gallery.h"
 
 #include "resources/OutlineSources.h"
@@ -135,7 +136,10 @@ void runOutlines (const juce::ArgumentList& args)
         return;
     }
 
-    const auto file = args[1].resolveAsFile();
+    juce::File file;
+
+    if (const auto output = resolveOutputFile (args[1].text, file); output.failed())
+        juce::ConsoleApplication::fail ("outlines: " + output.getErrorMessage(), 2);
 
     if (const auto written = Qel::WholeFileWriter::replaceWithText (file, source); written.failed())
         juce::ConsoleApplication::fail ("outlines: " + written.getErrorMessage(), 2);

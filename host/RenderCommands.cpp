@@ -141,7 +141,10 @@ RenderOptions parseOptions (const juce::ArgumentList& args)
         if (is (text, "--state"))
             options.state = juce::File::getCurrentWorkingDirectory().getChildFile (valueOf (i, "--state").unquoted());
         else if (is (text, "--output") || text == "-o")
-            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (valueOf (i, text == "-o" ? "-o" : "--output").unquoted());
+        {
+            if (const auto result = resolveOutputFile (valueOf (i, text == "-o" ? "-o" : "--output"), options.output); result.failed())
+                fail (result.getErrorMessage());
+        }
         else if (is (text, "--block"))
         {
             const auto value = valueOf (i, "--block");
@@ -183,6 +186,9 @@ RenderOptions parseOptions (const juce::ArgumentList& args)
             fail ("will not write over the input " + input.getFullPathName()
                   + (input == options.output ? juce::String() : " (the output " + options.output.getFullPathName() + " is the same file)")
                   + "; choose another output");
+
+    if (options.output.isDirectory())
+        fail (options.output.getFullPathName() + " is a directory");
 
     return options;
 }
@@ -314,7 +320,10 @@ void addRenderCommands (juce::ConsoleApplication& app)
                       "the parameter (--set width=+6dB, --set noiseMidLowCut=1.5k, --set bassMono=On) or as a stored value\n"
                       "(--set-value width=0.75), after the setting of a state file (--state=<file>, as state-save writes it)\n"
                       "if one is given; a state file the plug-in ignores fails the render. The default output is\n"
-                      "<input>-velk.wav beside the input.\n"
+                      "<input>-velk.wav beside the input. The output is written whole or not at all: a failed write\n"
+                      "leaves a file already there as it was. An input whose header does not match its contents, with\n"
+                      "more than two channels or at a rate outside 8 kHz to 768 kHz is refused, as is an output that\n"
+                      "is one of the inputs.\n"
                       "Prints peak and RMS per channel, mid and side levels and the left/right correlation.",
                       render });
 }

@@ -352,6 +352,8 @@ TEST_F (RenderCommand, BadInputFailsWithOneLineAndLeavesNoFile)
         { { input, "--bits=12" }, "bit depth" },
         { { input, "--loud" }, "unknown option" },
         { { folder.getFullPathName() }, "is a directory" },
+        { { input, "--output=" + path ("out") + "/" }, "must name a file, not a folder" },
+        { { input, "-o", folder.getFullPathName() }, "is a directory" },
     };
 
     for (const auto& row : rows)

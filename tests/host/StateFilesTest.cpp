@@ -167,5 +167,8 @@ TEST_F (StateFilesTest, ToolReportsAnIgnoredFileAndExitsWithTwo)
 
     EXPECT_EQ (run ({ "state-show", folder.getChildFile ("missing").getFullPathName() }, &printed), 2);
     EXPECT_EQ (run ({ "state-save" }, &printed), 2);
+    EXPECT_EQ (run ({ "state-save", folder.getChildFile ("new").getFullPathName() + "/" }, &printed), 2);
+    EXPECT_TRUE (printed.contains ("must name a file, not a folder")) << printed;
+    EXPECT_FALSE (folder.getChildFile ("new").exists());
     EXPECT_EQ (run ({ "state-save", other, "--set", "width" }, &printed), 2);
 }
