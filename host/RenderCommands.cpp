@@ -263,12 +263,14 @@ void render (const juce::ArgumentList& args)
         stream.release(); // the writer owns it now
     }
 
-    host.prepare (source->sampleRate);
+    // Prepared once for the largest block, as a host that knows it: preparing again mid-stream
+    // would clear the delay and crossover memories and change the sound with the block option.
+    const auto largest = options.varyingBlocks ? 3000 : options.blockSize;
+    host.prepare (source->sampleRate, largest);
 
     SignalStats inputStats, outputStats;
     juce::Random blockSizes (1);
     Progress progress;
-    const auto largest = options.varyingBlocks ? 3000 : options.blockSize;
     juce::AudioBuffer<float> buffer (source->numChannels, largest);
 
     for (juce::int64 position = 0; position < source->length;)

@@ -211,8 +211,8 @@ TEST_F (RenderCommand, TypedTextAndStoredValueSetTheSameParameterValue)
     }
 }
 
-// Host block sizes change nothing while the host does not re-prepare; "vary" re-prepares once a block
-// larger than 1024 arrives, which clears the memories, so it is compared on a setting without memory.
+// The render prepares once for its largest block, so no block size, varying ones included, clears
+// the delay and crossover memories mid-stream.
 TEST_F (RenderCommand, HostBlockSizeDoesNotChangeTheResult)
 {
     struct Row
@@ -222,7 +222,8 @@ TEST_F (RenderCommand, HostBlockSizeDoesNotChangeTheResult)
     };
 
     const Row rows[] = {
-        { { "--set", "stereoize=100%", "--set", "bassMono=On", "--set", "width=+3 dB" }, { "1", "16", "4096" } },
+        { { "--set", "stereoize=100%", "--set", "bassMono=On", "--set", "width=+3 dB" }, { "1", "16", "4096", "vary" } },
+        { { "--set", "stereoize=40%", "--set", "bassMono=On", "--set", "width=+10 dB", "--set", "widthAutoGain=On" }, { "7", "vary" } },
         { { "--set", "width=60%", "--set", "widthAutoGain=On" }, { "1", "vary" } },
     };
 
