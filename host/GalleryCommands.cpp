@@ -77,10 +77,15 @@ std::vector<ColourTheme> selectThemes (const juce::String& name)
 
 void runGallery (const juce::ArgumentList& args)
 {
-    if (args.size() < 2)
-        juce::ConsoleApplication::fail ("gallery: give an output folder", 2);
+    // The folder is the first argument that is not an option: "gallery --item=logo" names none.
+    juce::File folder;
 
-    const auto folder = args[1].resolveAsFile();
+    for (int i = 1; i < args.size() && folder == juce::File(); ++i)
+        if (! args[i].isOption())
+            folder = args[i].resolveAsFile();
+
+    if (folder == juce::File())
+        juce::ConsoleApplication::fail ("gallery: give an output folder", 2);
 
     if (! folder.createDirectory())
         juce::ConsoleApplication::fail ("gallery: cannot create " + folder.getFullPathName(), 2);

@@ -1,3 +1,4 @@
+#include "support/HostCommandRunner.h"
 #include "support/HostProcess.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -13,6 +14,43 @@ struct HostToolTest : public ::testing::Test
     juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
 };
 } // namespace
+
+TEST_F (HostToolTest, EveryCommandPrintsItsOwnHelpAndRunsNothing)
+{
+    // Run in an empty folder: a command that ran instead would leave a file or folder behind.
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (folder.folder.setAsCurrentWorkingDirectory());
+
+    const juce::StringArray cases[] = {
+        { "render", "--help" },
+        { "render", "in.wav", "-o", "out.wav", "--help" },
+        { "state-save", "-h" },
+        { "state-show", "--help" },
+        { "state-load", "--help" },
+        { "scan", "--help" },
+        { "params", "-h" },
+        { "text", "--help" },
+        { "parse", "--help" },
+        { "gallery", "--help" },
+        { "outlines", "--help" },
+    };
+
+    for (const auto& words : cases)
+    {
+        SCOPED_TRACE (words.joinIntoString (" "));
+        const auto result = runHostCommand (words);
+
+        EXPECT_EQ (result.exitCode, 0);
+        EXPECT_TRUE (result.out.startsWith (" velk-host " + words[0] + " ")) << result.out;
+        EXPECT_TRUE (result.err.isEmpty()) << result.err;
+        EXPECT_EQ (folder.numberOfEntries(), 0);
+    }
+
+    // The long description comes with the usage line.
+    EXPECT_TRUE (runHostCommand ({ "render", "--help" }).out.contains ("The default output is\n<input>-velk.wav beside the input."));
+
+    ASSERT_TRUE (previous.setAsCurrentWorkingDirectory());
+}
 
 // Each command that writes a file runs in a child process under a file-size limit, which fails
 // its writes as a full disk does: it fails with one line naming the file, keeps the file that was

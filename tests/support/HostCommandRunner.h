@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/Commands.h"
+#include "host/HostTool.h"
 
 #include <iostream>
 #include <sstream>
@@ -15,12 +15,6 @@ struct HostCommandResult
 /** `words` are the arguments after the program name, e.g. { "text", "width", "0.5" }. */
 inline HostCommandResult runHostCommand (const juce::StringArray& words)
 {
-    juce::ConsoleApplication app;
-    addInfoCommands (app);
-    addRenderCommands (app);
-    addStateCommands (app);
-    addGalleryCommands (app);
-
     struct Capture
     {
         Capture (std::ostream& s, std::ostringstream& into) : stream (s), old (s.rdbuf (into.rdbuf())) {}
@@ -34,7 +28,7 @@ inline HostCommandResult runHostCommand (const juce::StringArray& words)
 
     {
         const Capture captureOut (std::cout, out), captureErr (std::cerr, err);
-        result.exitCode = app.findAndRunCommand (juce::ArgumentList ("velk-host", words), true);
+        result.exitCode = runHostTool (juce::ArgumentList ("velk-host", words));
     }
 
     result.out = juce::String (out.str());
