@@ -3,6 +3,16 @@
 
 #include <iostream>
 
+juce::ArgumentList argumentsAsTyped (const juce::String& executableName, const juce::StringArray& words)
+{
+    juce::ArgumentList args (executableName, juce::StringArray());
+
+    for (const auto& word : words)
+        args.arguments.add ({ word });
+
+    return args;
+}
+
 int runHostTool (const juce::ArgumentList& args)
 {
     juce::ConsoleApplication app;

@@ -12,5 +12,10 @@ int main (int argc, char* argv[])
     // after) like any other failed write, instead of the signal ending it halfway through a file.
     std::signal (SIGXFSZ, SIG_IGN);
 
-    return runHostTool (juce::ArgumentList (argc, argv));
+    juce::StringArray words;
+
+    for (int i = 1; i < argc; ++i)
+        words.add (juce::String::fromUTF8 (argv[i]));
+
+    return runHostTool (argumentsAsTyped (argv[0], words));
 }

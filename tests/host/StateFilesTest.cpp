@@ -1,6 +1,7 @@
 #include "host/StateFiles.h"
-#include "host/Commands.h"
 #include "host/ParameterOptions.h"
+
+#include "support/HostCommandRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -34,19 +35,12 @@ struct StateFilesTest : public ::testing::Test
     // Runs the tool's state commands in-process; returns the exit code and keeps what was printed.
     int run (juce::StringArray arguments, juce::String* printed = nullptr)
     {
-        juce::ConsoleApplication app;
-        addStateCommands (app);
-
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const auto code = app.findAndRunCommand (juce::ArgumentList ("velk-host", arguments), true);
-        const auto out = juce::String (::testing::internal::GetCapturedStdout());
-        const auto err = juce::String (::testing::internal::GetCapturedStderr());
+        const auto result = runHostCommand (arguments);
 
         if (printed != nullptr)
-            *printed = out + err;
+            *printed = result.out + result.err;
 
-        return code;
+        return result.exitCode;
     }
 };
 
@@ -151,6 +145,22 @@ TEST_F (StateFilesTest, ToolSavesShowsAndLoadsStateFiles)
     ASSERT_EQ (run ({ "state-load", file, "--set-value", "bassMono=0" }, &printed), 0) << printed;
     EXPECT_TRUE (printed.contains (": loaded")) << printed;
     EXPECT_TRUE (printed.contains ("bassMono          1.0000000   On")) << printed;
+}
+
+TEST_F (StateFilesTest, TypedTextsReachTheParameterAsTyped)
+{
+    const auto file = folder.getChildFile ("typed.state");
+    const std::pair<const char*, const char*> settings[] = { { "width", "50%" }, { "width", "50% " }, { "width", " +6 dB" }, { "noiseMidAmt", "-inf " } };
+
+    for (const auto& [id, text] : settings)
+    {
+        SCOPED_TRACE (juce::String (id) + "=\"" + text + "\"");
+        ASSERT_EQ (run ({ "state-save", file.getFullPathName(), "--set", juce::String (id) + "=" + text }), 0);
+
+        HeadlessHost host;
+        ASSERT_TRUE (loadStateFileInto (host, file).wasLoaded());
+        EXPECT_NEAR (value (host, id), host.findParameter (id)->getValueForText (text), 1.0e-6f);
+    }
 }
 
 TEST_F (StateFilesTest, ToolReportsAnIgnoredFileAndExitsWithTwo)

@@ -12,7 +12,7 @@ struct HostCommandResult
     juce::String out, err;
 };
 
-/** `words` are the arguments after the program name, e.g. { "text", "width", "0.5" }. */
+/** `words` are the arguments after the program name, e.g. { "text", "width", "0.5" }, passed as typed. */
 inline HostCommandResult runHostCommand (const juce::StringArray& words)
 {
     struct Capture
@@ -28,7 +28,7 @@ inline HostCommandResult runHostCommand (const juce::StringArray& words)
 
     {
         const Capture captureOut (std::cout, out), captureErr (std::cerr, err);
-        result.exitCode = runHostTool (juce::ArgumentList ("velk-host", words));
+        result.exitCode = runHostTool (argumentsAsTyped ("velk-host", words));
     }
 
     result.out = juce::String (out.str());
