@@ -1,7 +1,10 @@
 #include "host/Commands.h"
+#include "host/FileArguments.h"
 #include "host/Gallery.h"
 
 #include "resources/OutlineSources.h"
+
+#include "kit/WholeFileWriter.h"
 
 #include <iostream>
 
@@ -79,10 +82,15 @@ std::vector<ColourTheme> selectThemes (const juce::String& name)
 
 void runGallery (const juce::ArgumentList& args)
 {
-    if (args.size() < 2)
-        juce::ConsoleApplication::fail ("gallery: give an output folder", 2);
+    // The folder is the first argument that is not an option: "gallery --item=logo" names none.
+    juce::File folder;
 
-    const auto folder = args[1].resolveAsFile();
+    for (int i = 1; i < args.size() && folder == juce::File(); ++i)
+        if (! args[i].isOption())
+            folder = args[i].resolveAsFile();
+
+    if (folder == juce::File())
+        juce::ConsoleApplication::fail ("gallery: give an output folder", 2);
 
     if (! folder.createDirectory())
         juce::ConsoleApplication::fail ("gallery: cannot create " + folder.getFullPathName(), 2);
@@ -111,12 +119,13 @@ void runGallery (const juce::ArgumentList& args)
 
             const auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f);
             const auto file = folder.getChildFile (juce::String (item.name) + "-" + theme.name.toLowerCase() + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat png;
+            Qel::WholeFileWriter output (file);
 
-            if (! out.openedOk() || ! png.writeImageToStream (image, out))
-                juce::ConsoleApplication::fail ("gallery: cannot write " + file.getFullPathName(), 2);
+            if (! juce::PNGImageFormat().writeImageToStream (image, *output.createStream()))
+                output.fail ("the image could not be encoded");
+
+            if (const auto result = output.commit(); result.failed())
+                juce::ConsoleApplication::fail ("gallery: " + result.getErrorMessage(), 2);
 
             std::cout << file.getFullPathName() << std::endl;
             ++written;
@@ -137,10 +146,13 @@ void runOutlines (const juce::ArgumentList& args)
         return;
     }
 
-    const auto file = args[1].resolveAsFile();
+    juce::File file;
 
-    if (! file.replaceWithText (source))
-        juce::ConsoleApplication::fail ("outlines: cannot write " + file.getFullPathName(), 2);
+    if (const auto output = resolveOutputFile (args[1].text, file); output.failed())
+        juce::ConsoleApplication::fail ("outlines: " + output.getErrorMessage(), 2);
+
+    if (const auto written = Qel::WholeFileWriter::replaceWithText (file, source); written.failed())
+        juce::ConsoleApplication::fail ("outlines: " + written.getErrorMessage(), 2);
 }
 } // namespace
 

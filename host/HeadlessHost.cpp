@@ -71,10 +71,11 @@ HeadlessHost::~HeadlessHost()
         instance->releaseResources();
 }
 
-void HeadlessHost::prepare (double sampleRate)
+void HeadlessHost::prepare (double sampleRate, int maximumBlockSize)
 {
+    jassert (maximumBlockSize > 0);
     currentSampleRate = sampleRate;
-    preparedBlockSize = 1024;
+    preparedBlockSize = maximumBlockSize;
     instance->setRateAndBufferSizeDetails (sampleRate, preparedBlockSize);
     instance->prepareToPlay (sampleRate, preparedBlockSize);
 }

@@ -5,8 +5,8 @@
 #include <memory>
 
 /** Drives one plug-in instance the way the framework's client and a host do:
-    a scan on a temporary instance, creation through createPluginFilter, preparation with a
-    1024-sample block (again when a larger block arrives), processing under the callback lock. */
+    a scan on a temporary instance, creation through createPluginFilter, preparation for the
+    largest block expected (again when a larger block arrives), processing under the callback lock. */
 class HeadlessHost
 {
 public:
@@ -39,8 +39,9 @@ public:
     VELKAudioProcessor& processor() noexcept { return *instance; }
     int getNumChannels() const noexcept { return numChannels; }
 
-    /** The first preparation, as the client does it: the host's rate with a 1024-sample block. */
-    void prepare (double sampleRate);
+    /** The first preparation: the host's rate and the largest block it will send. The client
+        passes 1024 when the host does not say; a host that knows its largest block passes it. */
+    void prepare (double sampleRate, int maximumBlockSize = 1024);
 
     bool isPrepared() const noexcept { return preparedBlockSize > 0; }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }

@@ -75,14 +75,15 @@ juce::StringArray operands (const juce::ArgumentList& args)
 
 juce::RangedAudioParameter& parameterOrFail (HeadlessHost& host, const juce::String& parameterID)
 {
-    if (auto* p = host.findParameter (parameterID))
+    if (auto* p = host.findParameter (parameterID.trim()))
         return *p;
 
     failWith ("unknown parameter ID " + quoted (parameterID));
 }
 
-float storedValueOrFail (const juce::String& text)
+float storedValueOrFail (const juce::String& typed)
 {
+    const auto text = typed.trim();
     const auto utf8 = text.toStdString();
     char* end = nullptr;
     const double x = std::strtod (utf8.c_str(), &end);
@@ -200,7 +201,8 @@ void parseCommand (const juce::ArgumentList& args)
     const auto& parameter = parameterOrFail (host, words[0]);
     words.remove (0);
 
-    // Unquoted words are joined again: parse noiseMidLowCut 2 kHz.
+    // Unquoted words are joined again (parse noiseMidLowCut 2 kHz); the text is otherwise the
+    // parameter's to read as typed, spaces included.
     std::cout << floatText (parameter.getValueForText (words.joinIntoString (" "))) << std::endl;
 }
 } // namespace

@@ -69,8 +69,9 @@ juce::Result storedValueFor (juce::RangedAudioParameter& parameter, const Parame
     }
 
     // A typed value needs a number, except the words the parameter itself shows at its ends ("-inf").
-    const auto endWord = option.value.equalsIgnoreCase (parameter.getText (0.0f, 64).trim())
-                         || option.value.equalsIgnoreCase (parameter.getText (1.0f, 64).trim());
+    const auto word = option.value.trim();
+    const auto endWord = word.equalsIgnoreCase (parameter.getText (0.0f, 64).trim())
+                         || word.equalsIgnoreCase (parameter.getText (1.0f, 64).trim());
 
     if (! endWord && ! startsWithNumber (option.value))
         return juce::Result::fail ("not a number: " + setting);
@@ -88,7 +89,9 @@ juce::Result parseParameterOption (const juce::String& assignment, bool typed, P
         return juce::Result::fail ("expected <parameter>=<value> after " + juce::String (typed ? "--set" : "--set-value")
                                    + ", got \"" + assignment + "\"");
 
-    result = { id, assignment.fromFirstOccurrenceOf ("=", false, false).trim(), typed };
+    // A typed text reaches the parameter as typed ("50% " is not "50%" to it); a stored value is a number.
+    const auto value = assignment.fromFirstOccurrenceOf ("=", false, false);
+    result = { id, typed ? value : value.trim(), typed };
     return juce::Result::ok();
 }
 

@@ -1,9 +1,13 @@
+#include "host/AudioFileCheck.h"
 #include "host/Commands.h"
 #include "host/DemoMix.h"
+#include "host/FileArguments.h"
 #include "host/HeadlessHost.h"
 #include "host/ParameterOptions.h"
 #include "host/RenderReport.h"
 #include "host/StateFiles.h"
+
+#include "kit/WholeFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -36,8 +40,12 @@ struct FileSource : Source
 {
     explicit FileSource (const juce::File& file)
     {
-        if (! file.existsAsFile())
-            fail ("no such file: " + file.getFullPathName());
+        if (const auto missing = describeMissingInput (file); missing.isNotEmpty())
+            fail (missing);
+
+        if (auto input = file.createInputStream())
+            if (const auto problem = findWavLayoutProblem (*input); problem.isNotEmpty())
+                fail (file.getFullPathName() + ": " + problem);
 
         formats.registerBasicFormats();
         reader.reset (formats.createReaderFor (file));
@@ -45,11 +53,8 @@ struct FileSource : Source
         if (reader == nullptr)
             fail ("cannot read " + file.getFullPathName() + " (not a WAV, AIFF or FLAC file, or damaged)");
 
-        if (reader->numChannels < 1 || reader->numChannels > 2)
-            fail (file.getFileName() + " has " + juce::String (reader->numChannels) + " channels; only mono and stereo are supported");
-
-        if (reader->sampleRate <= 0.0)
-            fail (file.getFileName() + " has no valid sample rate");
+        if (const auto problem = findReaderProblem (file, formats, *reader); problem.isNotEmpty())
+            fail (file.getFullPathName() + ": " + problem);
 
         name = file.getFullPathName();
         sampleRate = reader->sampleRate;
@@ -136,7 +141,10 @@ RenderOptions parseOptions (const juce::ArgumentList& args)
         if (is (text, "--state"))
             options.state = juce::File::getCurrentWorkingDirectory().getChildFile (valueOf (i, "--state").unquoted());
         else if (is (text, "--output") || text == "-o")
-            options.output = juce::File::getCurrentWorkingDirectory().getChildFile (valueOf (i, text == "-o" ? "-o" : "--output").unquoted());
+        {
+            if (const auto result = resolveOutputFile (valueOf (i, text == "-o" ? "-o" : "--output"), options.output); result.failed())
+                fail (result.getErrorMessage());
+        }
         else if (is (text, "--block"))
         {
             const auto value = valueOf (i, "--block");
@@ -171,6 +179,16 @@ RenderOptions parseOptions (const juce::ArgumentList& args)
     if (options.output == juce::File())
         options.output = options.demo ? juce::File::getCurrentWorkingDirectory().getChildFile ("velk-demo.wav")
                                       : options.input.getSiblingFile (options.input.getFileNameWithoutExtension() + "-velk.wav");
+
+    // Writing onto an input would destroy it before, or while, it is read.
+    for (const auto& input : { options.input, options.state })
+        if (input != juce::File() && isSameFile (input, options.output))
+            fail ("will not write over the input " + input.getFullPathName()
+                  + (input == options.output ? juce::String() : " (the output " + options.output.getFullPathName() + " is the same file)")
+                  + "; choose another output");
+
+    if (options.output.isDirectory())
+        fail (options.output.getFullPathName() + " is a directory");
 
     return options;
 }
@@ -229,16 +247,13 @@ void render (const juce::ArgumentList& args)
 
     applyParameterOptions (host, options.settings, "render");
 
-    // Written next to the target and moved into place only when complete.
-    juce::TemporaryFile temporary (options.output);
+    // Written next to the target and moved into place only when complete; the audio writer,
+    // declared after it, is destroyed first.
+    Qel::WholeFileWriter output (options.output);
     std::unique_ptr<juce::AudioFormatWriter> writer;
 
     {
-        auto stream = temporary.getFile().createOutputStream();
-
-        if (stream == nullptr)
-            fail ("cannot write " + options.output.getFullPathName());
-
+        auto stream = output.createStream();
         writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), source->sampleRate, (unsigned int) source->numChannels,
                                                               options.bitDepth, {}, 0));
 
@@ -248,12 +263,14 @@ void render (const juce::ArgumentList& args)
         stream.release(); // the writer owns it now
     }
 
-    host.prepare (source->sampleRate);
+    // Prepared once for the largest block, as a host that knows it: preparing again mid-stream
+    // would clear the delay and crossover memories and change the sound with the block option.
+    const auto largest = options.varyingBlocks ? 3000 : options.blockSize;
+    host.prepare (source->sampleRate, largest);
 
     SignalStats inputStats, outputStats;
     juce::Random blockSizes (1);
     Progress progress;
-    const auto largest = options.varyingBlocks ? 3000 : options.blockSize;
     juce::AudioBuffer<float> buffer (source->numChannels, largest);
 
     for (juce::int64 position = 0; position < source->length;)
@@ -270,16 +287,20 @@ void render (const juce::ArgumentList& args)
         outputStats.add (block, n);
 
         if (! writer->writeFromAudioSampleBuffer (block, 0, n))
-            fail ("writing " + options.output.getFullPathName() + " failed");
+        {
+            output.fail ("the audio writer stopped at frame " + juce::String (position));
+            break;
+        }
 
         position += n;
         progress.update ((double) position / (double) source->length);
     }
 
+    // Closing writes the header and syncs the file; only then is it known to be complete.
     writer.reset();
 
-    if (! temporary.overwriteTargetFileWithTemporary())
-        fail ("cannot move the result to " + options.output.getFullPathName());
+    if (const auto written = output.commit(); written.failed())
+        fail (written.getErrorMessage());
 
     std::cout << "rendered " << source->name << " (" << source->numChannels << (source->numChannels == 1 ? " channel, " : " channels, ")
               << source->sampleRate << " Hz, " << juce::String ((double) source->length / source->sampleRate, 2) << " s)\n"
@@ -301,7 +322,10 @@ void addRenderCommands (juce::ConsoleApplication& app)
                       "the parameter (--set width=+6dB, --set noiseMidLowCut=1.5k, --set bassMono=On) or as a stored value\n"
                       "(--set-value width=0.75), after the setting of a state file (--state=<file>, as state-save writes it)\n"
                       "if one is given; a state file the plug-in ignores fails the render. The default output is\n"
-                      "<input>-velk.wav beside the input.\n"
+                      "<input>-velk.wav beside the input. The output is written whole or not at all: a failed write\n"
+                      "leaves a file already there as it was. An input whose header does not match its contents, with\n"
+                      "more than two channels or at a rate outside 8 kHz to 768 kHz is refused, as is an output that\n"
+                      "is one of the inputs.\n"
                       "Prints peak and RMS per channel, mid and side levels and the left/right correlation.",
                       render });
 }

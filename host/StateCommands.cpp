@@ -1,4 +1,5 @@
 #include "host/Commands.h"
+#include "host/FileArguments.h"
 #include "host/ParameterOptions.h"
 #include "host/StateFiles.h"
 
@@ -22,7 +23,7 @@ struct StateArguments
     juce::Array<ParameterOption> settings;
 };
 
-StateArguments readArguments (const juce::ArgumentList& args, bool takesSettings)
+StateArguments readArguments (const juce::ArgumentList& args, bool takesSettings, bool writesTheFile = false)
 {
     StateArguments result { args[0].text, {}, {} };
 
@@ -37,7 +38,10 @@ StateArguments readArguments (const juce::ArgumentList& args, bool takesSettings
         if (result.file != juce::File())
             failWith (result.command, "only one state file at a time, not also " + args[i].text);
 
-        result.file = args[i].resolveAsFile();
+        if (! writesTheFile)
+            result.file = args[i].resolveAsFile();
+        else if (const auto output = resolveOutputFile (args[i].text, result.file); output.failed())
+            failWith (result.command, output.getErrorMessage());
     }
 
     if (result.file == juce::File())
@@ -71,7 +75,7 @@ void printParameters (HeadlessHost& host, std::function<juce::String (const juce
 
 void saveCommand (const juce::ArgumentList& args)
 {
-    const auto arguments = readArguments (args, true);
+    const auto arguments = readArguments (args, true, true);
     const auto& file = arguments.file;
     HeadlessHost host;
     applyParameterOptions (host, arguments.settings, arguments.command);

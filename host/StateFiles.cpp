@@ -1,6 +1,9 @@
 #include "host/StateFiles.h"
+#include "host/FileArguments.h"
 
 #include "engine/StateBlock.h"
+
+#include "kit/WholeFileWriter.h"
 
 juce::String StateFileLoad::describe() const
 {
@@ -22,9 +25,9 @@ StateFileLoad loadStateFileInto (HeadlessHost& host, const juce::File& file)
     StateFileLoad load;
     juce::MemoryBlock block;
 
-    if (! file.existsAsFile())
+    if (const auto missing = describeMissingInput (file); missing.isNotEmpty())
     {
-        load.reason = "no such file " + file.getFullPathName();
+        load.reason = missing;
         return load;
     }
 
@@ -53,8 +56,5 @@ juce::Result saveStateFile (HeadlessHost& host, const juce::File& file)
     if (! file.getParentDirectory().createDirectory())
         return juce::Result::fail ("cannot create the folder " + file.getParentDirectory().getFullPathName());
 
-    if (! file.replaceWithData (block.getData(), block.getSize()))
-        return juce::Result::fail ("cannot write " + file.getFullPathName());
-
-    return juce::Result::ok();
+    return Qel::WholeFileWriter::replaceWithData (file, block.getData(), block.getSize());
 }

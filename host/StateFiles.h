@@ -26,5 +26,5 @@ struct StateFileLoad
     same rules it applies. */
 StateFileLoad loadStateFileInto (HeadlessHost& host, const juce::File& file);
 
-/** Writes the instance's current state block to the file. */
+/** Writes the instance's current state block to the file, whole or not at all. */
 juce::Result saveStateFile (HeadlessHost& host, const juce::File& file);

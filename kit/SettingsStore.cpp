@@ -1,7 +1,42 @@
 #include "kit/SettingsStore.h"
 
+#include "kit/WholeFileWriter.h"
+
 namespace Qel
 {
+
+namespace
+{
+// The framework's own save writes through a stream that can report a short write as success, and
+// a full disk would then leave a cut file in place of the good one. The store writes the same
+// document itself, whole or not at all. Values are always stored as text ("val"); the framework
+// would store a value that happens to parse as XML as an element, which reads back the same.
+bool writeWhole (juce::PropertiesFile& settings)
+{
+    const auto file = settings.getFile();
+
+    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    juce::XmlElement document ("PROPERTIES");
+
+    {
+        const juce::ScopedLock lock (settings.getLock());
+        const auto& all = settings.getAllProperties();
+
+        for (int i = 0; i < all.size(); ++i)
+        {
+            auto* value = document.createNewChildElement ("VALUE");
+            value->setAttribute ("name", all.getAllKeys()[i]);
+            value->setAttribute ("val", all.getAllValues()[i]);
+        }
+    }
+
+    WholeFileWriter writer (file);
+    document.writeTo (*writer.createStream(), {});
+    return writer.commit().wasOk();
+}
+} // namespace
 
 SettingsStore::SettingsStore (const juce::String& applicationName)
 {
@@ -20,22 +55,60 @@ SettingsStore::SettingsStore (const juce::String& applicationName)
     setStorageParameters (storage);
 }
 
+SettingsStore::~SettingsStore()
+{
+    saveIfNeeded();
+
+    // Whatever the last attempt gave, the framework must not write the file again as it closes it.
+    if (auto* user = getUserSettings())
+        user->setNeedsToBeSaved (false);
+}
+
 void SettingsStore::setIntValue (const juce::String& key, int value) { store (key, value); }
 
 void SettingsStore::setStringValue (const juce::String& key, juce::String value) { store (key, value); }
+
+bool SettingsStore::saveIfNeeded()
+{
+    auto* user = getUserSettings();
+
+    if (user == nullptr || ! user->needsToBeSaved())
+        return true;
+
+    if (! writeWhole (*user))
+        return false;
+
+    user->setNeedsToBeSaved (false);
+    return true;
+}
 
 void SettingsStore::store (const juce::String& key, const juce::var& value)
 {
     // getUserSettings opens both files on first use, the common one as the fallback; with no
     // application name there is no file to open.
-    if (auto* user = getUserSettings())
-    {
-        // Written at once when the text changed (no save delay); an equal text writes nothing.
-        user->setValue (key, value);
+    auto* user = getUserSettings();
 
-        // Only does something when that write failed: the change is still pending.
-        saveIfNeeded();
+    if (user == nullptr || key.isEmpty())
+        return;
+
+    // As the framework's setValue compares, but without its own save: an equal text writes nothing.
+    const auto text = value.toString();
+
+    {
+        const juce::ScopedLock lock (user->getLock());
+        auto& all = user->getAllProperties();
+
+        if (all.containsKey (key) && all[key] == text)
+            return;
+
+        all.set (key, text);
+        user->setNeedsToBeSaved (true);
     }
+
+    user->sendChangeMessage();
+
+    // A failed write keeps the change pending: the next change and the destructor write it again.
+    saveIfNeeded();
 }
 
 } // namespace Qel

@@ -12,11 +12,18 @@ class SettingsStore : public juce::ApplicationProperties
 public:
     explicit SettingsStore (const juce::String& applicationName);
 
+    /** Makes the last attempt to write a change that has not reached the file yet. */
+    ~SettingsStore();
+
     /** Stores an integer under the key and writes the file if the text changed. */
     void setIntValue (const juce::String& key, int value);
 
     /** Stores a text under the key and writes the file if it changed. */
     void setStringValue (const juce::String& key, juce::String value);
+
+    /** Writes the user file if it holds a change not yet written; false if that write failed.
+        A write either replaces the whole file or leaves the file on disk as it was. */
+    bool saveIfNeeded();
 
 private:
     void store (const juce::String& key, const juce::var& value);

@@ -96,6 +96,7 @@ TEST (InfoCommands, TextAndParseConvertThroughTheParameter)
         { { "parse", "noiseMidLowCut", "1k" }, "0.5663234" },
         { { "parse", "noiseMidLowCut", "2", "KHZ" }, "0.6666667" }, // unquoted words are joined
         { { "parse", "width", "50%" }, "0.25" },
+        { { "parse", "width", "50% " }, "1" }, // as typed: without a final "%" the parameter reads decibels
         { { "parse", "stereoize", "-inf" }, "0" },
         { { "parse", "bassMono", "on" }, "1" },
     };

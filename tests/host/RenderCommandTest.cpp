@@ -1,30 +1,15 @@
+#include "support/HostProcess.h"
+#include "support/WavBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <unistd.h>
 
 namespace
 {
-struct HostRun
-{
-    int exitCode;
-    juce::String output;
-};
-
-HostRun runHost (const juce::StringArray& arguments)
-{
-    juce::StringArray command { VELK_HOST_BINARY };
-    command.addArray (arguments);
-
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return { -1, "could not start " VELK_HOST_BINARY };
-
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return { (int) process.getExitCode(), output };
-}
 
 struct WavFile
 {
@@ -226,8 +211,8 @@ TEST_F (RenderCommand, TypedTextAndStoredValueSetTheSameParameterValue)
     }
 }
 
-// Host block sizes change nothing while the host does not re-prepare; "vary" re-prepares once a block
-// larger than 1024 arrives, which clears the memories, so it is compared on a setting without memory.
+// The render prepares once for its largest block, so no block size, varying ones included, clears
+// the delay and crossover memories mid-stream.
 TEST_F (RenderCommand, HostBlockSizeDoesNotChangeTheResult)
 {
     struct Row
@@ -237,7 +222,8 @@ TEST_F (RenderCommand, HostBlockSizeDoesNotChangeTheResult)
     };
 
     const Row rows[] = {
-        { { "--set", "stereoize=100%", "--set", "bassMono=On", "--set", "width=+3 dB" }, { "1", "16", "4096" } },
+        { { "--set", "stereoize=100%", "--set", "bassMono=On", "--set", "width=+3 dB" }, { "1", "16", "4096", "vary" } },
+        { { "--set", "stereoize=40%", "--set", "bassMono=On", "--set", "width=+10 dB", "--set", "widthAutoGain=On" }, { "7", "vary" } },
         { { "--set", "width=60%", "--set", "widthAutoGain=On" }, { "1", "vary" } },
     };
 
@@ -366,6 +352,9 @@ TEST_F (RenderCommand, BadInputFailsWithOneLineAndLeavesNoFile)
         { { input, "--block=0" }, "block size" },
         { { input, "--bits=12" }, "bit depth" },
         { { input, "--loud" }, "unknown option" },
+        { { folder.getFullPathName() }, "is a directory" },
+        { { input, "--output=" + path ("out") + "/" }, "must name a file, not a folder" },
+        { { input, "-o", folder.getFullPathName() }, "is a directory" },
     };
 
     for (const auto& row : rows)
@@ -376,5 +365,95 @@ TEST_F (RenderCommand, BadInputFailsWithOneLineAndLeavesNoFile)
 
     // Only the files written above remain: no temporary or partial file was left behind.
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+}
+
+TEST_F (RenderCommand, AudioFilesWhoseHeaderLiesAreRefusedWithTheReason)
+{
+    struct Row
+    {
+        const char* name;
+        WavBytes wav;
+        const char* message;
+    };
+
+    WavBytes cut, claim, tag, format, bits12, gigahertz, low, wide;
+    cut.dataSize = 48000 * 4;
+    claim.frames = 2000;
+    claim.dataSize = 100 * 1024 * 1024;
+    tag.endAfterDataTag = true;
+    format.formatSize = 0x7fffffff;
+    bits12.bitsPerSample = 12;
+    gigahertz.sampleRate = 1000000000;
+    low.sampleRate = 4000;
+    wide.channels = 65535;
+    wide.frames = 1;
+
+    const Row rows[] = {
+        { "cut.wav", cut, "the header claims 48000 frames but only 1000 are in the file" },
+        { "claim.wav", claim, "the header claims 26214400 frames but only 2000 are in the file" },
+        { "tag.wav", tag, "the file ends inside the header of the \"data\" chunk" },
+        { "format.wav", format, "the \"fmt \" chunk claims 2147483647 bytes but only 4024 follow" },
+        { "12bit.wav", bits12, "12-bit PCM samples are not supported" },
+        { "ghz.wav", gigahertz, "the sample rate 1000000000 Hz is outside 8 kHz to 768 kHz" },
+        { "4k.wav", low, "the sample rate 4000 Hz is outside 8 kHz to 768 kHz" },
+        { "wide.wav", wide, "65535 channels; only mono and stereo are supported" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_TRUE (row.wav.writeTo (folder.getChildFile (row.name)));
+        expectRefused ({ path (row.name) }, row.message);
+    }
+
+    // The AIFF reader pads a cut file with silence too.
+    const auto aiff = folder.getChildFile ("cut.aiff");
+    writeWav (aiff, makeSignal (2, 3000, 44100.0), 44100.0, 16);
+    juce::MemoryBlock whole;
+    ASSERT_TRUE (aiff.loadFileAsData (whole));
+    ASSERT_TRUE (aiff.replaceWithData (whole.getData(), whole.getSize() - 1000 * 4));
+    expectRefused ({ aiff.getFullPathName() }, "the header claims 3000 frames but only 2000 are in the file");
+}
+
+TEST_F (RenderCommand, RenderingOntoAnInputIsRefusedWhateverItsSpelling)
+{
+    juce::MemoryBlock original;
+    ASSERT_TRUE (stereo.loadFileAsData (original));
+    ASSERT_TRUE (stereo.createSymbolicLink (folder.getChildFile ("link.wav"), true));
+    ASSERT_EQ (::link (stereo.getFullPathName().toRawUTF8(), path ("hard.wav").toRawUTF8()), 0);
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    ASSERT_EQ (runHost ({ "state-save", path ("song.state") }).exitCode, 0);
+
+    struct Row
+    {
+        juce::StringArray args;
+        const char* input;
+    };
+
+    const auto input = stereo.getFullPathName();
+    const Row rows[] = {
+        { { input, "--output=" + input }, "stereo.wav" },
+        { { input, "-o", folder.getFullPathName() + "/./stereo.wav" }, "stereo.wav" },
+        { { input, "-o", folder.getFullPathName() + "/sub/../stereo.wav" }, "stereo.wav" },
+        { { input, "-o", path ("link.wav") }, "stereo.wav" },
+        { { path ("link.wav"), "-o", path ("hard.wav") }, "link.wav" },
+        { { input, "--state=" + path ("song.state"), "-o", path ("song.state") }, "song.state" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.args.joinIntoString (" "));
+        juce::StringArray args { "render" };
+        args.addArray (row.args);
+        const auto run = runHost (args);
+
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.output.contains ("will not write over the input " + path (row.input))) << run.output;
+        EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (stereo.loadFileAsData (after));
+        EXPECT_TRUE (after == original);
+    }
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "host/StateFiles.h"
-#include "host/Commands.h"
 #include "host/ParameterOptions.h"
+
+#include "support/HostCommandRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -34,19 +35,12 @@ struct StateFilesTest : public ::testing::Test
     // Runs the tool's state commands in-process; returns the exit code and keeps what was printed.
     int run (juce::StringArray arguments, juce::String* printed = nullptr)
     {
-        juce::ConsoleApplication app;
-        addStateCommands (app);
-
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const auto code = app.findAndRunCommand (juce::ArgumentList ("velk-host", arguments), true);
-        const auto out = juce::String (::testing::internal::GetCapturedStdout());
-        const auto err = juce::String (::testing::internal::GetCapturedStderr());
+        const auto result = runHostCommand (arguments);
 
         if (printed != nullptr)
-            *printed = out + err;
+            *printed = result.out + result.err;
 
-        return code;
+        return result.exitCode;
     }
 };
 
@@ -113,7 +107,8 @@ TEST_F (StateFilesTest, IgnoredFilesAreReportedWithTheReasonAndChangeNothing)
     }
 
     HeadlessHost host;
-    EXPECT_EQ (loadStateFileInto (host, folder.getChildFile ("missing")).outcome, StateFileLoad::Outcome::unreadable);
+    EXPECT_EQ (loadStateFileInto (host, folder.getChildFile ("missing")).describe(), "cannot read: no such file: " + folder.getChildFile ("missing").getFullPathName());
+    EXPECT_EQ (loadStateFileInto (host, folder).describe(), "cannot read: " + folder.getFullPathName() + " is a directory");
 }
 
 TEST_F (StateFilesTest, BadSettingsAreRefused)
@@ -152,6 +147,22 @@ TEST_F (StateFilesTest, ToolSavesShowsAndLoadsStateFiles)
     EXPECT_TRUE (printed.contains ("bassMono          1.0000000   On")) << printed;
 }
 
+TEST_F (StateFilesTest, TypedTextsReachTheParameterAsTyped)
+{
+    const auto file = folder.getChildFile ("typed.state");
+    const std::pair<const char*, const char*> settings[] = { { "width", "50%" }, { "width", "50% " }, { "width", " +6 dB" }, { "noiseMidAmt", "-inf " } };
+
+    for (const auto& [id, text] : settings)
+    {
+        SCOPED_TRACE (juce::String (id) + "=\"" + text + "\"");
+        ASSERT_EQ (run ({ "state-save", file.getFullPathName(), "--set", juce::String (id) + "=" + text }), 0);
+
+        HeadlessHost host;
+        ASSERT_TRUE (loadStateFileInto (host, file).wasLoaded());
+        EXPECT_NEAR (value (host, id), host.findParameter (id)->getValueForText (text), 1.0e-6f);
+    }
+}
+
 TEST_F (StateFilesTest, ToolReportsAnIgnoredFileAndExitsWithTwo)
 {
     const auto other = writeBytes ("other.state", block ("<Other/>")).getFullPathName();
@@ -166,5 +177,8 @@ TEST_F (StateFilesTest, ToolReportsAnIgnoredFileAndExitsWithTwo)
 
     EXPECT_EQ (run ({ "state-show", folder.getChildFile ("missing").getFullPathName() }, &printed), 2);
     EXPECT_EQ (run ({ "state-save" }, &printed), 2);
+    EXPECT_EQ (run ({ "state-save", folder.getChildFile ("new").getFullPathName() + "/" }, &printed), 2);
+    EXPECT_TRUE (printed.contains ("must name a file, not a folder")) << printed;
+    EXPECT_FALSE (folder.getChildFile ("new").exists());
     EXPECT_EQ (run ({ "state-save", other, "--set", "width" }, &printed), 2);
 }

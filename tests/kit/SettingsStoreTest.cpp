@@ -1,5 +1,7 @@
 #include "kit/SettingsStore.h"
 
+#include "support/ScopedFileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -209,6 +211,55 @@ TEST_F (SettingsStoreTest, AFailedWriteKeepsTheChangeUntilAWriteSucceeds)
         ASSERT_TRUE (folder.deleteFile());
     }
     EXPECT_EQ (fileValues(), juce::StringArray ({ "theme=9" }));
+}
+
+TEST_F (SettingsStoreTest, AFullDiskLeavesTheFileAsItWasAndKeepsTheChangeForTheNextWrite)
+{
+    const auto writeGoodFile = [this]
+    {
+        Qel::SettingsStore store (appName);
+        store.setIntValue ("width", 640);
+        store.setIntValue ("theme", 4);
+        store.setStringValue ("custom_theme_accent", "ff00ff00");
+    };
+
+    const auto filesInFolder = [this]
+    { return userFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories); };
+
+    writeGoodFile();
+    const auto good = userFile().loadFileAsString();
+    ASSERT_EQ (fileValues(), juce::StringArray ({ "width=640", "theme=4", "custom_theme_accent=ff00ff00" }));
+
+    // A write cut short after 100 bytes, then no space at all; the store is closed on the full disk too.
+    for (const rlim_t limit : { (rlim_t) 100, (rlim_t) 0 })
+    {
+        SCOPED_TRACE ((int) limit);
+
+        {
+            const ScopedFileSizeLimit fullDisk (limit);
+            Qel::SettingsStore store (appName);
+            store.setIntValue ("theme", 7);
+
+            EXPECT_EQ (userFile().loadFileAsString(), good);
+            EXPECT_EQ (filesInFolder(), 1);
+            EXPECT_EQ (store.getUserSettings()->getIntValue ("theme", 1), 7);
+            EXPECT_TRUE (store.getUserSettings()->needsToBeSaved());
+        }
+
+        EXPECT_EQ (userFile().loadFileAsString(), good);
+        EXPECT_EQ (filesInFolder(), 1);
+    }
+
+    // Once there is room again, the next change writes the change that was kept.
+    Qel::SettingsStore store (appName);
+
+    {
+        const ScopedFileSizeLimit fullDisk (0);
+        store.setIntValue ("theme", 7);
+    }
+
+    store.setIntValue ("fps", 3);
+    EXPECT_EQ (fileValues(), juce::StringArray ({ "width=640", "theme=7", "custom_theme_accent=ff00ff00", "fps=3" }));
 }
 
 TEST_F (SettingsStoreTest, KeysMissingFromTheUserFileFallBackToTheCommonFile)

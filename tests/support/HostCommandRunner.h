@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/Commands.h"
+#include "host/HostTool.h"
 
 #include <iostream>
 #include <sstream>
@@ -12,15 +12,9 @@ struct HostCommandResult
     juce::String out, err;
 };
 
-/** `words` are the arguments after the program name, e.g. { "text", "width", "0.5" }. */
+/** `words` are the arguments after the program name, e.g. { "text", "width", "0.5" }, passed as typed. */
 inline HostCommandResult runHostCommand (const juce::StringArray& words)
 {
-    juce::ConsoleApplication app;
-    addInfoCommands (app);
-    addRenderCommands (app);
-    addStateCommands (app);
-    addGalleryCommands (app);
-
     struct Capture
     {
         Capture (std::ostream& s, std::ostringstream& into) : stream (s), old (s.rdbuf (into.rdbuf())) {}
@@ -34,7 +28,7 @@ inline HostCommandResult runHostCommand (const juce::StringArray& words)
 
     {
         const Capture captureOut (std::cout, out), captureErr (std::cerr, err);
-        result.exitCode = app.findAndRunCommand (juce::ArgumentList ("velk-host", words), true);
+        result.exitCode = runHostTool (argumentsAsTyped ("velk-host", words));
     }
 
     result.out = juce::String (out.str());

@@ -1,0 +1,114 @@
+#include "host/AudioFileCheck.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+juce::String chunkName (const char* id)
+{
+    juce::String name;
+
+    for (int i = 0; i < 4; ++i)
+        name << (id[i] >= 0x20 && id[i] < 0x7f ? juce::String::charToString ((juce::juce_wchar) id[i]) : juce::String ("?"));
+
+    return "\"" + name + "\"";
+}
+
+juce::String rateText (double rate)
+{
+    return rate == std::floor (rate) && std::abs (rate) < 1.0e15 ? juce::String ((juce::int64) rate) : juce::String (rate, 3);
+}
+
+juce::String frames (juce::int64 count) { return juce::String (count) + (count == 1 ? " frame" : " frames"); }
+} // namespace
+
+juce::String findWavLayoutProblem (juce::InputStream& input)
+{
+    const auto size = input.getTotalLength();
+    char riff[12] {};
+
+    if (input.read (riff, 12) != 12 || std::memcmp (riff + 8, "WAVE", 4) != 0)
+        return {};
+
+    const auto isRf64 = std::memcmp (riff, "RF64", 4) == 0;
+
+    if (! isRf64 && std::memcmp (riff, "RIFF", 4) != 0)
+        return {};
+
+    // The reader walks the chunks up to the end that the RIFF header gives (RF64: the file's end).
+    const auto riffEnd = isRf64 ? size : 8 + (juce::int64) juce::ByteOrder::littleEndianInt (riff + 4);
+    const auto end = juce::jmin (riffEnd, size);
+    auto hasFormat = false;
+
+    for (juce::int64 position = 12; position < end;)
+    {
+        char header[8] {};
+        input.setPosition (position);
+        const auto got = input.read (header, 8);
+
+        if (got < 8)
+            return "the file ends inside the header of " + (got >= 4 ? "the " + chunkName (header) + " chunk" : juce::String ("a chunk"))
+                   + " at byte " + juce::String (position);
+
+        const auto length = (juce::int64) juce::ByteOrder::littleEndianInt (header + 4);
+        const auto body = position + 8;
+
+        // What the data chunk holds is checked against what the reader makes of it.
+        if (std::memcmp (header, "data", 4) == 0)
+            return hasFormat ? juce::String() : "the data chunk comes before the format chunk";
+
+        if (length > size - body)
+            return "the " + chunkName (header) + " chunk claims " + juce::String (length) + " bytes but only "
+                   + juce::String (size - body) + " follow its header";
+
+        if (std::memcmp (header, "fmt ", 4) == 0)
+            hasFormat = true;
+
+        position = body + length + (length & 1);
+    }
+
+    if (riffEnd < size)
+        return "there is no data chunk within the " + juce::String (riffEnd) + " bytes the RIFF header gives";
+
+    return "the file has no data chunk";
+}
+
+juce::String findReaderProblem (const juce::File& file, juce::AudioFormatManager& formats, juce::AudioFormatReader& reader)
+{
+    // The WAV and AIFF readers sign-extend their 16-bit channel field: 65535 channels come out as 2^32 - 1.
+    const auto channels = reader.numChannels & 0xffffu;
+
+    if (channels < 1 || channels > 2)
+        return juce::String (channels) + " channels; only mono and stereo are supported";
+
+    if (! (reader.sampleRate >= 8000.0 && reader.sampleRate <= 768000.0))
+        return "the sample rate " + rateText (reader.sampleRate) + " Hz is outside 8 kHz to 768 kHz";
+
+    const auto bits = reader.bitsPerSample;
+    const auto isUncompressed = reader.getFormatName() == juce::WavAudioFormat().getFormatName()
+                                || reader.getFormatName() == juce::AiffAudioFormat().getFormatName();
+
+    // Those readers decode whole bytes of 8, 16, 24 or 32 bits and leave any other size silent.
+    if (isUncompressed && (reader.usesFloatingPointData ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32)))
+        return juce::String (bits) + "-bit " + (reader.usesFloatingPointData ? "float" : "PCM") + " samples are not supported (only 8, 16, 24 and 32-bit PCM and 32-bit float)";
+
+    // A memory map covers no more than the file holds, so its end is the last frame really there.
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat (i);
+
+        if (format->getFormatName() != reader.getFormatName())
+            continue;
+
+        if (std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped { format->createMemoryMappedReader (file) })
+        {
+            const auto present = mapped->mapEntireFile() ? mapped->getMappedSection().getEnd() : juce::int64 { 0 };
+
+            if (present < reader.lengthInSamples)
+                return "the header claims " + frames (reader.lengthInSamples) + " but only " + juce::String (present) + " are in the file";
+        }
+    }
+
+    return {};
+}

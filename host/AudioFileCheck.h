@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+// The framework's readers take a file whose header lies: what the header promises but the file
+// lacks is read as silence, a chunk that runs past the end hides the audio, and an unsupported
+// sample size reads as nothing. These checks refuse such a file and say what is wrong with it.
+
+/** What is wrong with the chunk layout of a WAV file (RIFF or RF64): a chunk whose header is cut
+    or whose size runs past the end of the file before the audio data, or no data chunk where the
+    reader looks for one. An empty text for a sound layout and for files that are not WAV. */
+juce::String findWavLayoutProblem (juce::InputStream& input);
+
+/** What is wrong with what the reader found: other than one or two channels, a sample rate outside
+    8 kHz to 768 kHz, a sample size the reader cannot decode, or fewer frames in the file than its
+    header claims. An empty text when the file can be rendered as read. */
+juce::String findReaderProblem (const juce::File& file, juce::AudioFormatManager& formats, juce::AudioFormatReader& reader);

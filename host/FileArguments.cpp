@@ -1,0 +1,38 @@
+#include "host/FileArguments.h"
+
+#include <filesystem>
+
+juce::Result resolveOutputFile (const juce::String& typed, juce::File& result)
+{
+    const auto name = typed.unquoted();
+
+    // The framework drops a trailing separator, so "dir/" would otherwise be written as a file "dir".
+    if (name.isEmpty() || name.endsWithChar ('/') || name.endsWithChar (juce::File::getSeparatorChar()))
+        return juce::Result::fail ("the output must name a file, not a folder: \"" + typed + "\"");
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
+
+    if (file.isDirectory())
+        return juce::Result::fail (file.getFullPathName() + " is a directory");
+
+    result = file;
+    return juce::Result::ok();
+}
+
+juce::String describeMissingInput (const juce::File& file)
+{
+    if (file.isDirectory())
+        return file.getFullPathName() + " is a directory";
+
+    if (! file.existsAsFile())
+        return "no such file: " + file.getFullPathName();
+
+    return {};
+}
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    std::error_code error;
+    const auto same = std::filesystem::equivalent (a.getFullPathName().toStdString(), b.getFullPathName().toStdString(), error);
+    return same && ! error;
+}

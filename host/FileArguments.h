@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The file an output argument names (quotes around it removed), relative to the working folder.
+    A name that ends in a separator names a folder, and an existing folder is no file to write:
+    both fail, naming it. */
+juce::Result resolveOutputFile (const juce::String& typed, juce::File& result);
+
+/** Why an input file cannot be opened: "no such file: <path>" or "<path> is a directory";
+    an empty text when it is a file. */
+juce::String describeMissingInput (const juce::File& file);
+
+/** Whether both name the same existing file, by identity rather than by spelling: links, "./" and
+    ".." lead to the file they point at. */
+bool isSameFile (const juce::File& a, const juce::File& b);

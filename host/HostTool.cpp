@@ -1,0 +1,54 @@
+#include "host/HostTool.h"
+#include "host/Commands.h"
+
+#include <iostream>
+
+juce::ArgumentList argumentsAsTyped (const juce::String& executableName, const juce::StringArray& words)
+{
+    juce::ArgumentList args (executableName, juce::StringArray());
+
+    for (const auto& word : words)
+        args.arguments.add ({ word });
+
+    return args;
+}
+
+int runHostTool (const juce::ArgumentList& args)
+{
+    juce::ConsoleApplication app;
+    app.addHelpCommand ("--help|-h", "velk-host: a headless host for the VELK plug-in.", false);
+    app.addVersionCommand ("--version", "velk-host " VELK_VERSION_STRING);
+
+    addInfoCommands (app);
+    addRenderCommands (app);
+    addStateCommands (app);
+    addGalleryCommands (app);
+
+    if (args.size() == 0)
+    {
+        app.printCommandList (args);
+        return 0;
+    }
+
+    // Only the first argument names the command, so a value such as -h is never taken for one.
+    const auto* command = app.findCommand (args, true);
+
+    if (command == nullptr)
+    {
+        std::cerr << "velk-host: unknown command '" << args[0].text << "' (see velk-host --help)" << std::endl;
+        return 2;
+    }
+
+    // Asking a command for help never runs it: "gallery --help" must not render into a folder of that name.
+    for (int i = 1; i < args.size(); ++i)
+    {
+        if (args[i].text == "--help" || args[i].text == "-h")
+        {
+            app.printCommandDetails (args, *command);
+            return 0;
+        }
+    }
+
+    // Failures (ConsoleApplication::fail) exit with the code they give; ours use 2.
+    return app.findAndRunCommand (args, true);
+}

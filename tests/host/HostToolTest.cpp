@@ -1,0 +1,111 @@
+#include "support/HostCommandRunner.h"
+#include "support/HostProcess.h"
+#include "support/ScopedFileSizeLimit.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct HostToolTest : public ::testing::Test
+{
+    TempFolder folder;
+
+    juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
+};
+} // namespace
+
+TEST_F (HostToolTest, EveryCommandPrintsItsOwnHelpAndRunsNothing)
+{
+    // Run in an empty folder: a command that ran instead would leave a file or folder behind.
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (folder.folder.setAsCurrentWorkingDirectory());
+
+    const juce::StringArray cases[] = {
+        { "render", "--help" },
+        { "render", "in.wav", "-o", "out.wav", "--help" },
+        { "state-save", "-h" },
+        { "state-show", "--help" },
+        { "state-load", "--help" },
+        { "scan", "--help" },
+        { "params", "-h" },
+        { "text", "--help" },
+        { "parse", "--help" },
+        { "gallery", "--help" },
+        { "outlines", "--help" },
+    };
+
+    for (const auto& words : cases)
+    {
+        SCOPED_TRACE (words.joinIntoString (" "));
+        const auto result = runHostCommand (words);
+
+        EXPECT_EQ (result.exitCode, 0);
+        EXPECT_TRUE (result.out.startsWith (" velk-host " + words[0] + " ")) << result.out;
+        EXPECT_TRUE (result.err.isEmpty()) << result.err;
+        EXPECT_EQ (folder.numberOfEntries(), 0);
+    }
+
+    // The long description comes with the usage line.
+    EXPECT_TRUE (runHostCommand ({ "render", "--help" }).out.contains ("The default output is\n<input>-velk.wav beside the input."));
+
+    ASSERT_TRUE (previous.setAsCurrentWorkingDirectory());
+}
+
+// Each command that writes a file runs in a child process under a file-size limit, which fails
+// its writes as a full disk does: it fails with one line naming the file, keeps the file that was
+// there and leaves no temporary file behind.
+TEST_F (HostToolTest, AFullDiskFailsEveryWriteNamingTheFileAndKeepsTheOldOne)
+{
+    ASSERT_EQ (runHost ({ "state-save", path ("song.state"), "--set", "width=0%" }).exitCode, 0);
+    ASSERT_EQ (runHost ({ "render", "-o", path ("fits.wav") }).exitCode, 0);
+    const auto renderSize = (rlim_t) folder.getChildFile ("fits.wav").getSize();
+    ASSERT_TRUE (folder.getChildFile ("fits.wav").deleteFile());
+
+    struct Row
+    {
+        juce::StringArray args;
+        const char* file;
+        rlim_t limit;
+    };
+
+    const Row rows[] = {
+        { { "render", "-o", path ("demo.wav") }, "demo.wav", 65536 },
+        { { "render", "-o", path ("demo.wav") }, "demo.wav", renderSize - 1 }, // all but the last byte fits
+        { { "state-save", path ("song.state"), "--set", "width=+6 dB" }, "song.state", 100 },
+        { { "outlines", path ("Outlines.cpp") }, "Outlines.cpp", 4096 },
+        { { "gallery", folder.folder.getFullPathName(), "--item=logo", "--theme=Default" }, "logo-default.png", 1024 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.args.joinIntoString (" "));
+        const auto file = folder.getChildFile (row.file);
+
+        // What was there before: a saved state, or a 48 KB file standing for an earlier result.
+        if (! file.existsAsFile())
+        {
+            ASSERT_TRUE (file.replaceWithData (juce::MemoryBlock (49152, true).getData(), 49152));
+        }
+
+        juce::MemoryBlock before;
+        ASSERT_TRUE (file.loadFileAsData (before));
+        const auto files = folder.numberOfEntries();
+
+        HostRun run;
+
+        {
+            const ScopedFileSizeLimit fullDisk (row.limit);
+            run = runHost (row.args);
+        }
+
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.output.contains ("cannot write " + file.getFullPathName() + ": File too large")) << run.output;
+        EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_TRUE (after == before);
+        EXPECT_EQ (folder.numberOfEntries(), files);
+    }
+}
