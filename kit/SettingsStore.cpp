@@ -75,6 +75,10 @@ bool SettingsStore::saveIfNeeded()
     if (user == nullptr || ! user->needsToBeSaved())
         return true;
 
+    // A store set up to keep its values in memory never touches the disk.
+    if (getStorageParameters().doNotSave)
+        return true;
+
     if (! writeWhole (*user))
         return false;
 

@@ -116,6 +116,22 @@ TEST_F (SettingsStoreTest, WritingTheStoredValueAgainLeavesTheFileAlone)
     EXPECT_EQ (fileValues(), juce::StringArray ({ "fps=3" }));
 }
 
+TEST_F (SettingsStoreTest, AStoreKeptInMemoryNeverWritesAFile)
+{
+    {
+        Qel::SettingsStore store (appName);
+        auto storage = store.getStorageParameters();
+        storage.doNotSave = true;
+        store.setStorageParameters (storage);
+
+        store.setIntValue ("width", 600);
+        EXPECT_EQ (store.getUserSettings()->getIntValue ("width"), 600);
+        EXPECT_TRUE (store.saveIfNeeded());
+    }
+
+    EXPECT_FALSE (userFile().getParentDirectory().exists());
+}
+
 TEST_F (SettingsStoreTest, KeysIgnoreCaseAndKeepTheirFirstSpelling)
 {
     Qel::SettingsStore store (appName);
