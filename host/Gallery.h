@@ -37,3 +37,4 @@ juce::Path loadGalleryOutline (const unsigned char* data, size_t size);
 // Each area of the interface lists its own items in a file of its own; the gallery shows them in
 // this order. Add a function here and to allGalleryItems() for a new area.
 std::vector<GalleryItem> kitGalleryItems();
+std::vector<GalleryItem> presetGalleryItems();

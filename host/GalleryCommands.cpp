@@ -19,6 +19,10 @@ namespace
 std::vector<GalleryItem> allGalleryItems()
 {
     auto items = kitGalleryItems();
+
+    for (auto& item : presetGalleryItems())
+        items.push_back (std::move (item));
+
     return items;
 }
 
