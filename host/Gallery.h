@@ -39,3 +39,4 @@ juce::Path loadGalleryOutline (const unsigned char* data, size_t size);
 std::vector<GalleryItem> kitGalleryItems();
 std::vector<GalleryItem> meterGalleryItems(); // the vectorscope, the correlation meter and the control looks
 std::vector<GalleryItem> settingsGalleryItems(); // the settings overlay and the top bar
+std::vector<GalleryItem> presetGalleryItems(); // the kit's preset bar and basic slider

@@ -23,7 +23,7 @@ std::vector<GalleryItem> allGalleryItems()
 {
     std::vector<GalleryItem> items;
 
-    for (auto* area : { kitGalleryItems, meterGalleryItems, settingsGalleryItems })
+    for (auto* area : { kitGalleryItems, presetGalleryItems, meterGalleryItems, settingsGalleryItems })
         for (auto& item : area())
             items.push_back (std::move (item));
 
