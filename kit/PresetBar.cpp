@@ -1,6 +1,7 @@
 #include "kit/PresetBar.h"
 
 #include "kit/CustomFont.h"
+#include "kit/WholeFileWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -268,23 +269,9 @@ bool PresetBar::savePresetToFile (const juce::File& file)
     if (! folder.createDirectory())
         return false;
 
-    const auto temporary = folder.getNonexistentChildFile (".preset-save", ".tmp", false);
-    juce::TemporaryFile writing (file, temporary);
-
-    {
-        // Unbuffered: a buffered stream's flush drops the report of a short write.
-        juce::FileOutputStream out (writing.getFile(), 0);
-
-        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return writing.overwriteTargetFileWithTemporary();
+    WholeFileWriter writer (file, folder.getNonexistentChildFile (".preset-save", ".tmp", false));
+    writer.createStream()->write (text.getData(), text.getDataSize());
+    return writer.commit().wasOk();
 }
 
 void PresetBar::writeParametersToXml (juce::XmlElement& element)

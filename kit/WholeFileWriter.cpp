@@ -125,6 +125,12 @@ WholeFileWriter::WholeFileWriter (const juce::File& targetToReplace)
 {
 }
 
+WholeFileWriter::WholeFileWriter (const juce::File& targetToReplace, const juce::File& temporaryFile)
+    : target (targetToReplace),
+      temporary (targetToReplace, temporaryFile)
+{
+}
+
 WholeFileWriter::~WholeFileWriter()
 {
     // The temporary file is deleted with `temporary`; an open stream would still be writing to it.

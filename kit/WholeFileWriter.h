@@ -15,6 +15,10 @@ class WholeFileWriter
 {
 public:
     explicit WholeFileWriter (const juce::File& target);
+
+    /** As above, with the temporary file at a chosen place beside the target (for example a name
+        that a folder listing will not take for a real file if it is ever left behind). */
+    WholeFileWriter (const juce::File& target, const juce::File& temporaryFile);
     ~WholeFileWriter();
 
     /** The stream into the temporary file; call once. It may be handed to an owner (an audio format
