@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ColourTheme.h"
+#include "kit/SettingsStore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,6 +30,18 @@ struct GalleryBackdrop : public juce::Component
     explicit GalleryBackdrop (const ColourTheme& t) : theme (t) {}
     void paint (juce::Graphics& g) override { g.fillAll (theme.background); }
     const ColourTheme theme;
+};
+
+/** A settings store that keeps every value in memory: the gallery never writes a settings file
+    (and reads none but one of its own name, which nothing writes). */
+struct GallerySettings : public Qel::SettingsStore
+{
+    GallerySettings() : Qel::SettingsStore ("VELK-gallery")
+    {
+        auto storage = getStorageParameters();
+        storage.doNotSave = true;
+        setStorageParameters (storage);
+    }
 };
 
 /** Loads a stored outline into a path. */

@@ -267,7 +267,7 @@ struct CustomThemeMenuItem : public Backdrop
     }
 
     Variant variant;
-    Qel::SettingsStore settings { "VELK-gallery" }; // lent to the menu; nothing is edited, so nothing is written
+    GallerySettings settings; // lent to the menu
     Qel::CustomThemeMenu menu;
 };
 

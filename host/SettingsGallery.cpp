@@ -13,18 +13,6 @@
 // current theme is the item's theme.
 namespace
 {
-// A settings store that keeps every value in memory: the gallery never writes a settings file
-// (and reads none but one of its own name, which nothing writes).
-struct InMemorySettings : public Qel::SettingsStore
-{
-    InMemorySettings() : Qel::SettingsStore ("VELK-gallery")
-    {
-        auto storage = getStorageParameters();
-        storage.doNotSave = true;
-        setStorageParameters (storage);
-    }
-};
-
 const std::array<const char*, 4> customColourKeys { "custom_theme_background", "custom_theme_text", "custom_theme_dimmed", "custom_theme_accent" };
 
 // A custom colour set as a user would type it: background, text, dimmed, accent.
@@ -139,7 +127,7 @@ struct WindowItem : public juce::Component
     }
 
     VELKAudioProcessor processor;
-    InMemorySettings settings;
+    GallerySettings settings;
     std::unique_ptr<SettingsPanel> panel;
     std::unique_ptr<TopBar> topBar;
 };
