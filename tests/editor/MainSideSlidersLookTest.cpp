@@ -1,8 +1,10 @@
 #include "editor/MainSideSlidersLook.h"
 
+#include "editor/PluginEditor.h"
 #include "support/GuiHarness.h"
 #include "support/PointerHover.h"
 #include "support/ScopedLineThickness.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -187,4 +189,70 @@ TEST (MainSideSlidersLook, TheWholeHeightIsTheDragRange)
     GuiHarness::pressOn (f.slider, { 40.0f, 184.0f });
     GuiHarness::releaseOn (f.slider, { 40.0f, 184.0f });
     EXPECT_FLOAT_EQ ((float) f.slider.getValue(), 0.0f);
+}
+
+// In the window itself: the arc follows the scope at every size, and every square root stays real
+// (the bar's top row lies about 0.77 of the radius from the centre).
+TEST (MainSideSlidersLook, InTheWindowTheBarsTopRowStaysWithinTheRadiusAtEverySize)
+{
+    TempHome home;
+    VELKAudioProcessor processor;
+    ScopedLineThickness restore (400.0f);
+    VELKAudioProcessorEditor editor (processor);
+
+    struct Case
+    {
+        int side;
+        float distance, radius;
+    };
+
+    for (const auto c : { Case { 400, 102.5f, 133.65f }, Case { 600, 153.0f, 200.2f }, Case { 1500, 380.5f, 501.05f } })
+    {
+        SCOPED_TRACE (c.side);
+        editor.setSize (c.side, c.side);
+
+        for (auto* column : { &editor.midSettings, &editor.sideSettings })
+        {
+            const auto geo = column->mainSliderLook.geometryFor (column->mainSlider);
+            EXPECT_NEAR (geo.centre.y - geo.bar.getY(), c.distance, 0.01f);
+            EXPECT_NEAR (geo.radius, c.radius, 0.01f);
+
+            for (auto v : { geo.xTop, geo.xBottom, geo.p1.x, geo.p2.x, geo.p1Angle, geo.p2Angle })
+                EXPECT_TRUE (std::isfinite (v));
+
+            // The bar hugs the scope's circle without covering any of it.
+            const auto circle = editor.vectorscope.plot.getWidth() * 0.5f;
+            int covered = 0;
+
+            for (int step = 0; step < 360; ++step)
+            {
+                const auto angle = juce::degreesToRadians ((float) step);
+                covered += geo.outline.contains (geo.centre.x + circle * std::sin (angle), geo.centre.y - circle * std::cos (angle)) ? 1 : 0;
+            }
+
+            EXPECT_EQ (covered, 0);
+        }
+    }
+}
+
+// A host that scales the window for its display (the framework sets a transform on the editor)
+// scales the screen positions of scope and slider alike; the arc stays on the scope.
+TEST (MainSideSlidersLook, AHostsDisplayScaleLeavesTheArcOnTheScope)
+{
+    TempHome home;
+    VELKAudioProcessor processor;
+    ScopedLineThickness restore (400.0f);
+    VELKAudioProcessorEditor editor (processor);
+
+    for (auto* column : { &editor.midSettings, &editor.sideSettings })
+    {
+        const auto unscaled = column->mainSliderLook.geometryFor (column->mainSlider);
+        editor.setScaleFactor (1.5f);
+        const auto scaled = column->mainSliderLook.geometryFor (column->mainSlider);
+        editor.setScaleFactor (1.0f);
+
+        EXPECT_NEAR (scaled.centre.x, unscaled.centre.x, 0.001f);
+        EXPECT_NEAR (scaled.centre.y, unscaled.centre.y, 0.001f);
+        EXPECT_TRUE (scaled.outline == unscaled.outline);
+    }
 }
