@@ -43,4 +43,6 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || {
     exit 1
 }
 
-"$@"
+# The X libraries loaded before anything else, as in a real host. Otherwise the framework loads them
+# itself and unloads them at exit, and LeakSanitizer then counts what they still held as leaked.
+LD_PRELOAD="libX11.so.6 libXext.so.6 libXcursor.so.1 libXinerama.so.1 libXrandr.so.2 libXrender.so.1${LD_PRELOAD:+ $LD_PRELOAD}" "$@"
