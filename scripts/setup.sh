@@ -11,6 +11,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
     clang libclang-rt-14-dev
     lv2-dev lilv-utils liblilv-dev
+    # Real windows in the tests: an X server and a window manager of their own, screenshots, window lookup.
+    xvfb openbox x11-apps x11-utils imagemagick xdotool
+    # The Standalone talks to JACK; the tests run a server on its dummy driver.
+    libjack-jackd2-dev jackd2
 )
 
 missing=()

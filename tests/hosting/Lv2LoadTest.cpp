@@ -5,7 +5,7 @@ namespace
 juce::File lv2Bundle() { return juce::File (VELK_LV2_BUNDLE); }
 } // namespace
 
-TEST (Lv2Bundle, ManifestAndDescriptionCarryTheConfiguredUri)
+TEST (Lv2Bundle, ManifestAndDescriptionCarryTheConfiguredUriAndEmail)
 {
     const juce::String subject = "<" VELK_LV2_URI ">";
 
@@ -17,6 +17,10 @@ TEST (Lv2Bundle, ManifestAndDescriptionCarryTheConfiguredUri)
     const auto description = lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
     EXPECT_TRUE (description.contains (subject)) << description.substring (0, 2000);
     EXPECT_FALSE (description.contains ("<VELK>"));
+
+    // The maintainer's address as a mailto URI; an empty one reads as the description file itself.
+    EXPECT_TRUE (description.contains ("foaf:mbox <mailto:" VELK_COMPANY_EMAIL "> ;"));
+    EXPECT_FALSE (description.contains ("foaf:mbox <>"));
 }
 
 TEST (Lv2Hosting, HostFindsThePluginByItsUriWithTheFifteenParameters)

@@ -1,0 +1,350 @@
+#include "support/TempHome.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <set>
+#include <thread>
+
+// The built VST3 with its window open in a real top-level X window, as a host shows it: audio runs on
+// a thread of its own while the message loop (and with it the plug-in's timers) turns. These tests need
+// an X server: ctest runs them through with-xvfb.sh.
+namespace
+{
+/** Where the window settles when the host asks for a square of `side` pixels. Every editor settles at
+    a size it can be shown at; the product's window is square and keeps to its limits. */
+void expectSettledSize (juce::Rectangle<int> settled, int side)
+{
+    SCOPED_TRACE ("asked for " + std::to_string (side));
+    EXPECT_GT (settled.getWidth(), 0);
+    EXPECT_GT (settled.getHeight(), 0);
+    // The framework's generic editor, today's window, takes any size it is given.
+    EXPECT_EQ (settled.getWidth(), side);
+    EXPECT_EQ (settled.getHeight(), side);
+}
+
+constexpr int sidesAsked[] = { 200, 400, 1500 };
+
+/** Runs the message loop in short turns until the condition holds or the time runs out. */
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int timeoutMs = 30000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == name)
+            return p;
+
+    return nullptr;
+}
+
+/** The host's audio thread: processes blocks of a fixed stereo signal until stopped. On request it
+    automates a parameter at the start of a block, as a host's automation does: the new value, then the
+    host-side notification. It records whether the last block came back unchanged. */
+class AudioThread
+{
+public:
+    AudioThread (juce::AudioPluginInstance& p, int blockSizeToUse) : plugin (p), blockSize (blockSizeToUse)
+    {
+        input.setSize (2, blockSize);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                input.setSample (ch, i, 0.3f * std::sin (0.05f * (float) i * (float) (ch + 1)));
+
+        thread = std::thread ([this]
+                              { run(); });
+    }
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    /** Sets the parameter from the audio thread before the next block. */
+    void automate (juce::AudioProcessorParameter& parameter, float value)
+    {
+        pendingValue = value;
+        pendingParameter = &parameter;
+    }
+
+    std::atomic<int> blocks { 0 };
+    std::atomic<int> blocksUnchanged { 0 };
+    std::atomic<bool> lastBlockUnchanged { false };
+    std::atomic<bool> nonFinite { false };
+    std::atomic<bool> automationHandled { false };
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        while (running)
+        {
+            if (auto* parameter = pendingParameter.exchange (nullptr))
+            {
+                parameter->setValue (pendingValue);
+                parameter->sendValueChangedMessageToListeners (pendingValue);
+                automationHandled = true;
+            }
+
+            buffer.makeCopyOf (input, true);
+            midi.clear();
+            plugin.processBlock (buffer, midi);
+
+            bool unchanged = true;
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto out = buffer.getSample (ch, i);
+                    unchanged = unchanged && out == input.getSample (ch, i);
+                    nonFinite = nonFinite || ! std::isfinite (out);
+                }
+
+            lastBlockUnchanged = unchanged;
+            blocksUnchanged += unchanged ? 1 : 0;
+            ++blocks;
+
+            // Roughly real time, so the message thread gets its share.
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    const int blockSize;
+    juce::AudioBuffer<float> input;
+    std::atomic<bool> running { true };
+    std::atomic<juce::AudioProcessorParameter*> pendingParameter { nullptr };
+    std::atomic<float> pendingValue { 0.0f };
+    std::thread thread;
+};
+
+const juce::Colour hostBackground { 0xff102030 };
+
+/** A host's top-level window around the plug-in's editor. */
+class HostWindow : public juce::DocumentWindow
+{
+public:
+    explicit HostWindow (juce::AudioProcessorEditor& editor)
+        : juce::DocumentWindow ("VELK", hostBackground, juce::DocumentWindow::closeButton)
+    {
+        setUsingNativeTitleBar (false);
+        setContentNonOwned (&editor, true);
+        setTopLeftPosition (20, 20);
+        setVisible (true);
+    }
+
+    ~HostWindow() override { clearContentComponent(); }
+
+    void closeButtonPressed() override {}
+};
+
+/** The window's pixels as the X server holds them, the plug-in's own child window included, taken
+    with the X tools a person would use (and kept as a PNG file). */
+juce::Image windowOnScreen (juce::Component& window, const juce::File& png)
+{
+    juce::ChildProcess shot;
+    const auto id = juce::String ((juce::pointer_sized_uint) window.getWindowHandle());
+
+    if (! shot.start (juce::StringArray { "sh", "-c", "xwd -silent -id \"$0\" | convert xwd:- \"$1\"", id, png.getFullPathName() })
+        || ! shot.waitForProcessToFinish (30000) || shot.getExitCode() != 0)
+        return {};
+
+    return juce::ImageFileFormat::loadFrom (png);
+}
+
+/** Number of distinct colours in an area of the image. */
+int countColours (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::set<juce::uint32> colours;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2)
+            colours.insert (image.getPixelAt (x, y).getARGB() | 0xff000000u);
+
+    return (int) colours.size();
+}
+
+class Vst3Window : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr)
+            << "no X display: run through tests/hosting/with-xvfb.sh";
+
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, VELK_VST3_BUNDLE);
+        ASSERT_EQ (found.size(), 1) << VELK_VST3_BUNDLE;
+
+        juce::String error;
+        plugin = format.createInstanceFromDescription (*found[0], rate, blockSize, error);
+        ASSERT_NE (plugin, nullptr) << error;
+
+        // A wider image than the input, so that a block that comes back unchanged means bypassed.
+        auto* width = findParameter (*plugin, "Width");
+        ASSERT_NE (width, nullptr);
+        width->setValue (0.8f);
+
+        plugin->setRateAndBufferSizeDetails (rate, blockSize);
+        plugin->prepareToPlay (rate, blockSize);
+        audio = std::make_unique<AudioThread> (*plugin, blockSize);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        editor.reset();
+
+        if (audio != nullptr)
+        {
+            audio->stop();
+            EXPECT_FALSE (audio->nonFinite);
+        }
+
+        if (plugin != nullptr)
+            plugin->releaseResources();
+
+        // The plug-in's last messages (its window's teardown) are delivered before it is unloaded.
+        pumpUntil ([]
+                   { return false; },
+                   200);
+    }
+
+    void openWindow()
+    {
+        editor.reset (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        window = std::make_unique<HostWindow> (*editor);
+
+        ASSERT_TRUE (pumpUntil ([this]
+                                { return window->isShowing() && editor->isShowing() && editor->getWidth() > 0; }));
+    }
+
+    /** Waits until the audio thread has processed this many more blocks, so that the window's timers
+        and its painting have run alongside the audio. */
+    void keepProcessing (int moreBlocks)
+    {
+        const auto target = audio->blocks + moreBlocks;
+        EXPECT_TRUE (pumpUntil ([this, target]
+                                { return audio->blocks >= target; }));
+    }
+
+    /** The window as it is on screen, kept in the build tree as vst3-window-<name>.png. */
+    juce::Image screenshot (const juce::String& name)
+    {
+        return windowOnScreen (*window, juce::File (VELK_SCREENSHOT_DIR).getChildFile ("vst3-window-" + name + ".png"));
+    }
+
+    void closeWindow()
+    {
+        window.reset();
+        editor.reset();
+        EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    }
+
+    const double rate = 48000.0;
+    const int blockSize = 256;
+    TempHome home; // the window's settings file goes here, not into the user's home
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<AudioThread> audio;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<HostWindow> window;
+};
+
+TEST_F (Vst3Window, OpensPaintsResizesAndClosesWhileAudioRuns)
+{
+    // Twice: every opening builds a fresh window.
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE ("opening " + std::to_string (opening + 1));
+        openWindow();
+        keepProcessing (20);
+
+        // The plug-in has drawn into its part of the X window, not left it blank.
+        EXPECT_TRUE (pumpUntil ([this]
+                                { return countColours (screenshot ("open"), editor->getBounds()) > 2; }));
+
+        for (const auto side : sidesAsked)
+        {
+            window->setContentComponentSize (side, side);
+            keepProcessing (10);
+            expectSettledSize (editor->getBounds(), side);
+            // The host's window follows the editor.
+            EXPECT_EQ (window->getContentComponentBorder().subtractedFrom (window->getLocalBounds()), editor->getBounds());
+            // The plug-in's own window follows too: it paints up to the new bottom-right corner, where
+            // the host's window would otherwise show its own background.
+            const auto corner = editor->getBounds().getBottomRight() - juce::Point<int> (3, 3);
+            EXPECT_TRUE (pumpUntil ([&]
+                                    { return screenshot (juce::String (side)).getPixelAt (corner.x, corner.y) != hostBackground; }))
+                << "the plug-in did not paint its window at " << side;
+        }
+
+        closeWindow();
+        keepProcessing (10);
+    }
+
+    EXPECT_EQ (audio->blocksUnchanged, 0);
+}
+
+TEST_F (Vst3Window, BypassAllAutomatedFromTheAudioThreadReachesThePluginWithItsWindowOpen)
+{
+    auto* bypass = findParameter (*plugin, "Bypass All");
+    ASSERT_NE (bypass, nullptr);
+
+    struct Listener : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float value) override { last = value; }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<float> last { -1.0f };
+    } listener;
+
+    bypass->addListener (&listener);
+
+    openWindow();
+    keepProcessing (10);
+    EXPECT_FALSE (audio->lastBlockUnchanged);
+
+    audio->automate (*bypass, 1.0f);
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return audio->lastBlockUnchanged.load(); }))
+        << "the audio never came back unchanged";
+    EXPECT_EQ (listener.last, 1.0f);
+    keepProcessing (10);
+    EXPECT_TRUE (audio->lastBlockUnchanged);
+    EXPECT_EQ (bypass->getCurrentValueAsText(), "On");
+
+    audio->automate (*bypass, 0.0f);
+    EXPECT_TRUE (pumpUntil ([this]
+                            { return ! audio->lastBlockUnchanged; }));
+    EXPECT_EQ (listener.last, 0.0f);
+
+    closeWindow();
+    bypass->removeListener (&listener);
+}
+} // namespace

@@ -1,0 +1,69 @@
+# Shared by the Standalone tests (sourced, not run): a home folder of its own, starting the built
+# Standalone in the background, polling for a condition, and quitting it as a user's Ctrl+C does.
+# Everything the tests start is stopped on exit.
+
+set -euo pipefail
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# A fresh home: the Standalone keeps its settings under ~/.config and the window its own file.
+work="$(mktemp -d)"
+export HOME="$work/home"
+unset XDG_CONFIG_HOME
+mkdir -p "$HOME/.config"
+
+standalone_pid=""
+cleanup_steps=()
+
+cleanup() {
+    local status=$?
+    if [ -n "$standalone_pid" ] && kill -0 "$standalone_pid" 2>/dev/null; then
+        kill -KILL "$standalone_pid" 2>/dev/null || true
+        wait "$standalone_pid" 2>/dev/null || true
+    fi
+    local step
+    for step in "${cleanup_steps[@]+"${cleanup_steps[@]}"}"; do
+        eval "$step" || true
+    done
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# wait_until SECONDS COMMAND...: runs the command every tenth of a second until it succeeds.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# start_standalone PATH: runs it in the background, its output kept for the checks at the end.
+start_standalone() {
+    "$1" >"$work/standalone.log" 2>&1 &
+    standalone_pid=$!
+}
+
+standalone_stopped() {
+    ! kill -0 "$standalone_pid" 2>/dev/null
+}
+
+# quit_standalone: Ctrl+C, then the Standalone must end by itself, cleanly, without the framework's
+# assertion or leak reports (debug builds print them).
+quit_standalone() {
+    kill -INT "$standalone_pid"
+    wait_until 30 standalone_stopped || fail "the Standalone did not quit on SIGINT"
+    local status=0
+    wait "$standalone_pid" || status=$?
+    standalone_pid=""
+    if grep -E "JUCE Assertion failure|Leaked objects detected|ERROR: AddressSanitizer|runtime error:" "$work/standalone.log" >&2; then
+        fail "the Standalone reported the above"
+    fi
+    [ "$status" -eq 0 ] || { cat "$work/standalone.log" >&2; fail "the Standalone exited with status $status"; }
+}
