@@ -39,21 +39,7 @@ struct EditorFixture : public ::testing::Test
         return *editor;
     }
 
-    void writeSettings (const juce::StringPairArray& values)
-    {
-        juce::XmlElement root ("PROPERTIES");
-
-        for (auto& key : values.getAllKeys())
-        {
-            auto* value = root.createNewChildElement ("VALUE");
-            value->setAttribute ("name", key);
-            value->setAttribute ("val", values[key]);
-        }
-
-        auto file = home.settingsFile (appName);
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (root.writeTo (file));
-    }
+    void writeSettings (const juce::StringPairArray& values) { ASSERT_TRUE (home.writeSettings (appName, values)); }
 
     void writeSetting (const char* key, const juce::String& value)
     {
@@ -480,3 +466,4 @@ TEST_F (EditorFixture, ClosingTheWindowWhileAutomationIsInFlightDeliversNothingT
     editor.reset();
     EXPECT_TRUE (GuiHarness::flushMessages());
 }
+
