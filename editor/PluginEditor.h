@@ -4,6 +4,7 @@
 #include "editor/Correlometer.h"
 #include "editor/SettingsPanel.h"
 #include "editor/SideSettings.h"
+#include "editor/StateChangeReporter.h"
 #include "editor/TopBar.h"
 #include "editor/Vectorscope.h"
 #include "engine/PluginProcessor.h"
@@ -55,6 +56,7 @@ public:
     int refreshRate = 60; // frames per second of the meters' timer
     bool scopeRateSet = false; // the scope has had the frame rate since the processor was prepared
     bool bypassed = false; // mirrors "bypassAll"
+    StateChangeReporter stateChangeReporter { audioProcessor }; // tells LV2 hosts of the window's edits
 
 private:
     void onBypassChanged (float value);

@@ -467,3 +467,31 @@ TEST_F (EditorFixture, ClosingTheWindowWhileAutomationIsInFlightDeliversNothingT
     EXPECT_TRUE (GuiHarness::flushMessages());
 }
 
+// LV2 hosts count an edit in the window as a change to the session only when told of a state change:
+// the window reports each of its gestures once, at its end, and nothing once it is closed.
+TEST_F (EditorFixture, EachGestureInTheOpenWindowIsReportedOnceAsAStateChange)
+{
+    struct HostSide : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { stateChanges += details.nonParameterStateChanged ? 1 : 0; }
+        int stateChanges = 0;
+    } host;
+
+    processor.addListener (&host);
+    auto& e = open();
+    e.setVisible (true);
+
+    EXPECT_EQ (GuiHarness::clickAt (e, e.bassMonoButton.getBounds().getCentre().toFloat()), &e.bassMonoButton);
+    EXPECT_EQ (parameter ("bassMono").getValue(), 1.0f);
+    EXPECT_EQ (host.stateChanges, 1);
+
+    editor.reset();
+    auto& bassMono = parameter ("bassMono");
+    bassMono.beginChangeGesture();
+    bassMono.setValueNotifyingHost (0.0f);
+    bassMono.endChangeGesture();
+    EXPECT_EQ (host.stateChanges, 1);
+
+    processor.removeListener (&host);
+}
