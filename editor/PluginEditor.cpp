@@ -24,6 +24,9 @@ VELKAudioProcessorEditor::VELKAudioProcessorEditor (VELKAudioProcessor& p)
 {
     setResizable (true, true);
 
+    if (auto* corner = resizeCorner())
+        corner->setLookAndFeel (&resizeCornerLook);
+
     auto* limits = getConstrainer();
     limits->setFixedAspectRatio (1.0);
     limits->setMinimumWidth (200);
@@ -61,8 +64,22 @@ VELKAudioProcessorEditor::VELKAudioProcessorEditor (VELKAudioProcessor& p)
     settingsPanel.customThemeMenu.setCustomColours (loadCustomTheme());
 }
 
-// The members go in reverse order: the attachments before their controls, each control before its look.
-VELKAudioProcessorEditor::~VELKAudioProcessorEditor() = default;
+// The members go in reverse order: the attachments before their controls, each control before its
+// look. The resize corner belongs to the base and outlives the members, so it lets go of its look first.
+VELKAudioProcessorEditor::~VELKAudioProcessorEditor()
+{
+    if (auto* corner = resizeCorner())
+        corner->setLookAndFeel (nullptr);
+}
+
+juce::ResizableCornerComponent* VELKAudioProcessorEditor::resizeCorner() const
+{
+    for (auto* child : getChildren())
+        if (auto* corner = dynamic_cast<juce::ResizableCornerComponent*> (child))
+            return corner;
+
+    return nullptr;
+}
 
 const ColourTheme& VELKAudioProcessorEditor::currentTheme() const
 {

@@ -2,6 +2,7 @@
 
 #include "editor/BassMonoButtonLook.h"
 #include "editor/Correlometer.h"
+#include "editor/ResizeCornerLook.h"
 #include "editor/SettingsPanel.h"
 #include "editor/SideSettings.h"
 #include "editor/StateChangeReporter.h"
@@ -57,12 +58,15 @@ public:
     bool scopeRateSet = false; // the scope has had the frame rate since the processor was prepared
     bool bypassed = false; // mirrors "bypassAll"
     StateChangeReporter stateChangeReporter { audioProcessor }; // tells LV2 hosts of the window's edits
+    ResizeCornerLook resizeCornerLook { audioProcessor }; // the framework's resize corner, in the theme
 
 private:
     void onBypassChanged (float value);
     void onCustomThemeChanged();
 
     const ColourTheme& currentTheme() const;
+    /** The framework's resize corner, made by setResizable. */
+    juce::ResizableCornerComponent* resizeCorner() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VELKAudioProcessorEditor)
 };

@@ -495,3 +495,40 @@ TEST_F (EditorFixture, EachGestureInTheOpenWindowIsReportedOnceAsAStateChange)
 
     processor.removeListener (&host);
 }
+
+TEST_F (EditorFixture, TheResizeCornerIsDrawnInTheThemeClearOfTheCorrelationMetersLabel)
+{
+    auto& e = open();
+    e.setSize (200, 200);
+    auto* corner = dynamic_cast<juce::ResizableCornerComponent*> (e.getChildren().getLast());
+    ASSERT_NE (corner, nullptr);
+
+    for (int row : { 0, 8 })
+    {
+        SCOPED_TRACE (row);
+        processor.currentTheme = row;
+        corner->setVisible (false);
+        const auto without = GuiHarness::render (e);
+        corner->setVisible (true);
+        const auto with = GuiHarness::render (e);
+
+        const auto grip = GuiHarness::boundsOfDifference (without, with);
+        ASSERT_FALSE (grip.isEmpty());
+        EXPECT_TRUE (corner->getBounds().contains (grip));
+
+        // The meter's "1", in the text colour, lies wholly outside what the corner draws over.
+        const auto label = e.correlometer.rightLabelArea.toNearestInt().translated (e.correlometer.getX(), e.correlometer.getY());
+        const auto one = GuiHarness::boundsOfColour (without.getClippedImage (label), theme().text, 8).translated (label.getX(), label.getY());
+        ASSERT_FALSE (one.isEmpty());
+        EXPECT_TRUE (GuiHarness::boundsOfDifference (without.getClippedImage (one), with.getClippedImage (one)).isEmpty());
+
+        // Every pixel it changes is a blend of the background and the text colour, none of another.
+        for (int y = grip.getY(); y < grip.getBottom(); ++y)
+            for (int x = grip.getX(); x < grip.getRight(); ++x)
+            {
+                const auto c = GuiHarness::pixel (with, x, y);
+                const auto t = (float) (c.getRed() - theme().background.getRed()) / (float) (theme().text.getRed() - theme().background.getRed());
+                EXPECT_TRUE (GuiHarness::coloursMatch (c, theme().background.interpolatedWith (theme().text, juce::jlimit (0.0f, 1.0f, t)), 3)) << x << ", " << y;
+            }
+    }
+}
