@@ -566,11 +566,7 @@ bool VELKAudioProcessor::acceptsMidi() const { return false; }
 bool VELKAudioProcessor::producesMidi() const { return false; }
 bool VELKAudioProcessor::isMidiEffect() const { return false; }
 
-juce::AudioProcessorEditor* VELKAudioProcessor::createEditor()
-{
-    // Until the product's own window stands, the host gets the framework's generic one.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+// createEditor is defined with the window, in editor/PluginEditor.cpp: the engine knows nothing of it.
 
 bool VELKAudioProcessor::hasEditor() const { return true; }
 

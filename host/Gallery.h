@@ -47,9 +47,13 @@ struct GallerySettings : public Qel::SettingsStore
 /** Loads a stored outline into a path. */
 juce::Path loadGalleryOutline (const unsigned char* data, size_t size);
 
+/** Runs the message loop until everything posted so far (asynchronous notifications) has arrived. */
+void deliverGalleryMessages();
+
 // Each area of the interface lists its own items in a file of its own; the gallery shows them in
 // this order. Add a function here and to allGalleryItems() for a new area.
 std::vector<GalleryItem> kitGalleryItems();
 std::vector<GalleryItem> meterGalleryItems(); // the vectorscope, the correlation meter and the control looks
 std::vector<GalleryItem> settingsGalleryItems(); // the settings overlay and the top bar
 std::vector<GalleryItem> presetGalleryItems(); // the kit's preset bar and basic slider
+std::vector<GalleryItem> windowGalleryItems(); // the whole window

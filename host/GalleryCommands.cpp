@@ -6,7 +6,9 @@
 
 #include "kit/WholeFileWriter.h"
 
+#include <atomic>
 #include <iostream>
+#include <memory>
 
 // The gallery renders the interface's components to PNG files, at a chosen size and in a choice
 // of colour themes, so that their looks can be reviewed without a host.
@@ -17,13 +19,23 @@ juce::Path loadGalleryOutline (const unsigned char* data, size_t size)
     return path;
 }
 
+void deliverGalleryMessages()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered]
+                                     { delivered->store (true); });
+
+    for (int i = 0; i < 1000 && ! delivered->load(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
 namespace
 {
 std::vector<GalleryItem> allGalleryItems()
 {
     std::vector<GalleryItem> items;
 
-    for (auto* area : { kitGalleryItems, presetGalleryItems, meterGalleryItems, settingsGalleryItems })
+    for (auto* area : { kitGalleryItems, presetGalleryItems, meterGalleryItems, settingsGalleryItems, windowGalleryItems })
         for (auto& item : area())
             items.push_back (std::move (item));
 

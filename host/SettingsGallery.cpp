@@ -6,7 +6,6 @@
 #include "engine/PluginProcessor.h"
 
 #include <array>
-#include <atomic>
 #include <memory>
 
 // Gallery items of the settings overlay and the top bar, each over a processor of its own whose
@@ -18,17 +17,6 @@ const std::array<const char*, 4> customColourKeys { "custom_theme_background", "
 // A custom colour set as a user would type it: background, text, dimmed, accent.
 const std::array<juce::Colour, 4> typedCustomColours { juce::Colour (0xff1a1d2e), juce::Colour (0xffeeeaf4),
                                                        juce::Colour (0xff34385a), juce::Colour (0xff4cc9f0) };
-
-// Runs the message loop until everything posted so far (the boxes' change notifications) has arrived.
-void deliverPendingMessages()
-{
-    auto delivered = std::make_shared<std::atomic<bool>> (false);
-    juce::MessageManager::callAsync ([delivered]
-                                     { delivered->store (true); });
-
-    for (int i = 0; i < 1000 && ! delivered->load(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-}
 
 // A square window of the item's width with the top bar in its place and the settings overlay over
 // it, built from saved settings as the editor builds them. The item may show only the window's
@@ -73,7 +61,7 @@ struct WindowItem : public juce::Component
         loadCustomTheme();
 
         // The saved theme and frame rate arrive from the message loop, as in the window.
-        deliverPendingMessages();
+        deliverGalleryMessages();
 
         if (shows != Shows::topBar)
             topBar->settingsButton.onClick();

@@ -28,21 +28,7 @@ struct SettingsPanelFixture : public ::testing::Test
         settings = std::make_unique<Qel::SettingsStore> (appName);
     }
 
-    void writeSettingsFile (const juce::StringPairArray& values)
-    {
-        juce::XmlElement root ("PROPERTIES");
-
-        for (auto& key : values.getAllKeys())
-        {
-            auto* value = root.createNewChildElement ("VALUE");
-            value->setAttribute ("name", key);
-            value->setAttribute ("val", values[key]);
-        }
-
-        auto file = home.settingsFile (appName);
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (root.writeTo (file));
-    }
+    void writeSettingsFile (const juce::StringPairArray& values) { ASSERT_TRUE (home.writeSettings (appName, values)); }
 
     SettingsPanel& build (int size = 400)
     {

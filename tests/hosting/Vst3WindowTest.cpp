@@ -14,19 +14,17 @@
 // an X server: ctest runs them through with-xvfb.sh.
 namespace
 {
-/** Where the window settles when the host asks for a square of `side` pixels. Every editor settles at
-    a size it can be shown at; the product's window is square and keeps to its limits. */
+/** Where the window settles when the host asks for a square of `side` pixels: the product's window
+    is square, at most 1500 wide and at least 201 high, so the smallest square it takes is 201. */
 void expectSettledSize (juce::Rectangle<int> settled, int side)
 {
     SCOPED_TRACE ("asked for " + std::to_string (side));
-    EXPECT_GT (settled.getWidth(), 0);
-    EXPECT_GT (settled.getHeight(), 0);
-    // The framework's generic editor, today's window, takes any size it is given.
-    EXPECT_EQ (settled.getWidth(), side);
-    EXPECT_EQ (settled.getHeight(), side);
+    const auto expected = juce::jlimit (201, 1500, side);
+    EXPECT_EQ (settled.getWidth(), expected);
+    EXPECT_EQ (settled.getHeight(), expected);
 }
 
-constexpr int sidesAsked[] = { 200, 400, 1500 };
+constexpr int sidesAsked[] = { 200, 400, 1500, 100, 3000 };
 
 /** Runs the message loop in short turns until the condition holds or the time runs out. */
 template <typename Condition>
@@ -279,16 +277,22 @@ protected:
 
 TEST_F (Vst3Window, OpensPaintsResizesAndClosesWhileAudioRuns)
 {
-    // Twice: every opening builds a fresh window.
-    for (int opening = 0; opening < 2; ++opening)
+    // Twice: every opening builds a fresh window, the first at the default side, the second at the
+    // side the first was left at (asked for 3000, it settled at 1500; the settings file keeps it).
+    for (const auto openingSide : { 400, 1500 })
     {
-        SCOPED_TRACE ("opening " + std::to_string (opening + 1));
+        SCOPED_TRACE ("opening at " + std::to_string (openingSide));
         openWindow();
         keepProcessing (20);
+        EXPECT_EQ (editor->getWidth(), openingSide);
+        EXPECT_EQ (editor->getHeight(), openingSide);
 
-        // The plug-in has drawn into its part of the X window, not left it blank.
+        // The plug-in has drawn into its part of the X window, not left it blank, and it is the
+        // product's window: the Default theme's background beside the Mid column.
         EXPECT_TRUE (pumpUntil ([this]
                                 { return countColours (screenshot ("open"), editor->getBounds()) > 2; }));
+        const auto beside = editor->getPosition() + juce::Point<int> (2, openingSide / 2);
+        EXPECT_EQ (screenshot ("open").getPixelAt (beside.x, beside.y).getARGB() | 0xff000000u, 0xff222222u);
 
         for (const auto side : sidesAsked)
         {

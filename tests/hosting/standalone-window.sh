@@ -31,4 +31,18 @@ painted() {
 wait_until 30 painted || fail "the window stayed blank ($colours colours)"
 echo "screenshot: $shot ($colours colours in the window)"
 
+# It is the product's own window, not the framework's generic one: in the Default theme its
+# background (#222222) fills most of a 400 x 400 editor, its text colour (#DADDD8) draws the
+# controls and its accent (#8FB339) the Width slider's fill at its default.
+pixels_of() {
+    convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -alpha off \
+        -fill black +opaque "$1" -fill white -opaque "$1" -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+background="$(pixels_of '#222222')"
+text="$(pixels_of '#DADDD8')"
+accent="$(pixels_of '#8FB339')"
+echo "theme colours in the window: background $background, text $text, accent $accent pixels"
+[ "$background" -gt 80000 ] && [ "$text" -gt 5000 ] && [ "$accent" -gt 1000 ] \
+    || fail "the window does not show the product's editor in its Default theme"
+
 quit_standalone

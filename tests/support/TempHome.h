@@ -52,6 +52,22 @@ public:
         return values;
     }
 
+    /** Writes a settings file with these values, as an earlier session or a hand edit leaves it. */
+    bool writeSettings (const juce::String& applicationName, const juce::StringPairArray& values) const
+    {
+        juce::XmlElement root ("PROPERTIES");
+
+        for (auto& key : values.getAllKeys())
+        {
+            auto* value = root.createNewChildElement ("VALUE");
+            value->setAttribute ("name", key);
+            value->setAttribute ("val", values[key]);
+        }
+
+        const auto file = settingsFile (applicationName);
+        return file.getParentDirectory().createDirectory() && root.writeTo (file);
+    }
+
     const juce::File folder;
 
 private:
