@@ -69,25 +69,6 @@ void crossoverScalar (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-void crossoverSplitBlock (benchmark::State& state)
-{
-    const juce::ScopedNoDenormals noDenormals;
-    StereoBlock block;
-    auto x = makeCrossover();
-    std::vector<float> bands[4] = { std::vector<float> (blockSize), std::vector<float> (blockSize),
-                                    std::vector<float> (blockSize), std::vector<float> (blockSize) };
-
-    for (auto _ : state)
-    {
-        x.splitBlock (block.left.data(), block.right.data(), blockSize,
-                      bands[0].data(), bands[1].data(), bands[2].data(), bands[3].data());
-        benchmark::DoNotOptimize (bands[0].data());
-        benchmark::ClobberMemory();
-    }
-
-    state.SetItemsProcessed (state.iterations() * blockSize);
-}
-
 void crossoverFoldBassToMono (benchmark::State& state)
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -163,7 +144,6 @@ void noiseFilterPair (benchmark::State& state)
 } // namespace
 
 BENCHMARK (crossoverScalar);
-BENCHMARK (crossoverSplitBlock);
 BENCHMARK (crossoverFoldBassToMono);
 BENCHMARK (followerPairInDecibels);
 BENCHMARK (noiseFilterPair);
