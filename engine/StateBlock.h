@@ -36,10 +36,8 @@ public:
     /** The magic at the start of a block, read as a little-endian 32-bit number. */
     static constexpr juce::uint32 magic = 0x21324356;
 
-    /** Deepest element nesting taken; the parser recurses once per level. */
-    static constexpr int maxNesting = 64;
-
-    /** Applies every rule of restoring to the bytes; never reads outside them. */
+    /** Applies every rule of restoring to the bytes; never reads outside them. The text must pass
+        XmlTextCheck before the framework's parser sees it. */
     static Reading read (const void* data, int sizeInBytes);
 
     /** Reads a "value" as the framework reads a property ("abc" is 0, "nan" not a number), but
