@@ -9,7 +9,6 @@
 #include "engine/WidthParam.h"
 
 #include <cmath>
-#include <limits>
 
 using Numerics::sqrt2;
 
@@ -386,58 +385,6 @@ void VELKAudioProcessor::setCurrentProgram (int) {}
 const juce::String VELKAudioProcessor::getProgramName (int) { return {}; }
 void VELKAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-namespace
-{
-// Gives each parameter's element of a restored tree the value the parameter will really hold,
-// before the parameter state takes the tree: the next block then holds an "id" and a "value"
-// for every parameter and does not depend on the values before the restore. Values outside the
-// range are limited here (the state would assert on them in debug builds) and switches rounded;
-// a value that is no number ("nan" would pass the state's own limiting and reach the audio)
-// counts as missing. Missing parameters take their defaults, appended in the state's ID order.
-void completeRestoredTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state,
-                           const juce::Array<juce::AudioProcessorParameter*>& all)
-{
-    const auto defaultOf = [] (juce::RangedAudioParameter& p)
-    { return p.convertFrom0to1 (p.getDefaultValue()); };
-    juce::StringArray present;
-
-    for (auto child : tree)
-    {
-        auto* parameter = state.getParameter (child.getProperty ("id").toString());
-
-        if (parameter == nullptr)
-            continue;
-
-        present.addIfNotAlreadyThere (parameter->paramID);
-        const auto& range = parameter->getNormalisableRange();
-        const auto given = child.hasProperty ("value") ? (float) StateBlock::readNumber (child.getProperty ("value"))
-                                                       : std::numeric_limits<float>::quiet_NaN();
-        const auto value = std::isnan (given) ? defaultOf (*parameter) : juce::jlimit (range.start, range.end, given);
-        const auto held = parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
-
-        // Replaced as a number, in its place: the state never reads the restored text itself.
-        child.setProperty ("value", {}, nullptr);
-        child.setProperty ("value", held, nullptr);
-    }
-
-    juce::StringArray missing;
-
-    for (auto* p : all)
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ! present.contains (ranged->paramID))
-            missing.add (ranged->paramID);
-
-    missing.sort (false);
-
-    for (const auto& id : missing)
-    {
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", id, nullptr);
-        child.setProperty ("value", defaultOf (*state.getParameter (id)), nullptr);
-        tree.appendChild (child, nullptr);
-    }
-}
-} // namespace
-
 void VELKAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // copyState flushes the values and copies the tree under the state's lock; the XML work is outside it.
@@ -456,7 +403,7 @@ void VELKAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     auto tree = juce::ValueTree::fromXml (*reading.xml);
-    completeRestoredTree (tree, parameters, getParameters());
+    StateBlock::completeRestoredTree (tree, parameters);
 
     // Only the replacement runs under the state's lock.
     parameters.replaceState (tree);

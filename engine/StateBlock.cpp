@@ -2,6 +2,9 @@
 
 #include "engine/XmlTextCheck.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 // The tree has no place for text, and converting a text element is a framework assertion.
@@ -131,6 +134,49 @@ double StateBlock::readNumber (const juce::var& value)
     }
 
     return text.getDoubleValue();
+}
+
+void StateBlock::completeRestoredTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
+{
+    const auto defaultOf = [] (juce::RangedAudioParameter& p)
+    { return p.convertFrom0to1 (p.getDefaultValue()); };
+    juce::StringArray present;
+
+    for (auto child : tree)
+    {
+        auto* parameter = state.getParameter (child.getProperty ("id").toString());
+
+        if (parameter == nullptr)
+            continue;
+
+        present.addIfNotAlreadyThere (parameter->paramID);
+        const auto& range = parameter->getNormalisableRange();
+        const auto given = child.hasProperty ("value") ? (float) readNumber (child.getProperty ("value"))
+                                                       : std::numeric_limits<float>::quiet_NaN();
+        const auto value = std::isnan (given) ? defaultOf (*parameter) : juce::jlimit (range.start, range.end, given);
+        const auto held = parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
+
+        // Replaced as a number, in its place: the state never reads the restored text itself.
+        child.setProperty ("value", {}, nullptr);
+        child.setProperty ("value", held, nullptr);
+    }
+
+    juce::StringArray missing;
+
+    for (auto* p : state.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ! present.contains (ranged->paramID))
+            missing.add (ranged->paramID);
+
+    // Appended in the order of the IDs, as a state that was never restored holds them.
+    missing.sort (false);
+
+    for (const auto& id : missing)
+    {
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", id, nullptr);
+        child.setProperty ("value", defaultOf (*state.getParameter (id)), nullptr);
+        tree.appendChild (child, nullptr);
+    }
 }
 
 juce::String StateBlock::Reading::describe() const
