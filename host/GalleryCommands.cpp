@@ -1,7 +1,6 @@
 #include "host/Commands.h"
 #include "host/Gallery.h"
-
-#include "resources/OutlineSources.h"
+#include "host/OutlineSources.h"
 
 #include <iostream>
 
@@ -134,7 +133,8 @@ void runOutlines (const juce::ArgumentList& args)
 
     const auto file = args[1].resolveAsFile();
 
-    if (! file.replaceWithText (source))
+    // Written as the generator builds it, with LF line endings (the framework would write CRLF).
+    if (! file.replaceWithText (source, false, false, "\n"))
         juce::ConsoleApplication::fail ("outlines: cannot write " + file.getFullPathName(), 2);
 }
 } // namespace
