@@ -30,7 +30,7 @@ float singlePrecisionGain (float rate, float fc)
     return g * 0.5f;
 }
 
-float steadyStateRms (TptFilter& filter, double frequency, double rate)
+double steadyStateRms (TptFilter& filter, double frequency, double rate)
 {
     const int settle = 20000, measure = 44100;
     double sum = 0.0;
