@@ -1,5 +1,6 @@
 // Cost of the DSP blocks alone, per stereo frame (items = frames).
 #include "engine/EnvelopeFollower.h"
+#include "engine/EnvelopeFollowerPair.h"
 #include "engine/LinkwitzRileyCrossover.h"
 #include "engine/TptFilter.h"
 
@@ -69,25 +70,6 @@ void crossoverScalar (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-void crossoverSplitBlock (benchmark::State& state)
-{
-    const juce::ScopedNoDenormals noDenormals;
-    StereoBlock block;
-    auto x = makeCrossover();
-    std::vector<float> bands[4] = { std::vector<float> (blockSize), std::vector<float> (blockSize),
-                                    std::vector<float> (blockSize), std::vector<float> (blockSize) };
-
-    for (auto _ : state)
-    {
-        x.splitBlock (block.left.data(), block.right.data(), blockSize,
-                      bands[0].data(), bands[1].data(), bands[2].data(), bands[3].data());
-        benchmark::DoNotOptimize (bands[0].data());
-        benchmark::ClobberMemory();
-    }
-
-    state.SetItemsProcessed (state.iterations() * blockSize);
-}
-
 void crossoverFoldBassToMono (benchmark::State& state)
 {
     const juce::ScopedNoDenormals noDenormals;
@@ -107,29 +89,34 @@ void crossoverFoldBassToMono (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-// Both noise paths' followers on the same level, in dB, as the chain asks for them.
-void followerPairInDecibels (benchmark::State& state)
+// A noise path's follower as the chain prepares it, and one of its filters.
+EnvelopeFollower makeNoiseFollower()
+{
+    EnvelopeFollower follower;
+    follower.prepare (48000.0f);
+    follower.setParameters (0.0f, 50.0f, true, true);
+    return follower;
+}
+
+TptFilter makeNoiseFilter (int mode, float cutoff)
+{
+    TptFilter filter;
+    filter.prepare (48000.0, mode);
+    filter.setCutoff (cutoff, 0.707f);
+    return filter;
+}
+
+/** Runs `processBlock (block, out)` once per iteration over one block of frames. */
+template <typename ProcessBlock>
+void runBlocks (benchmark::State& state, ProcessBlock&& processBlock)
 {
     const juce::ScopedNoDenormals noDenormals;
-    StereoBlock block;
-    EnvelopeFollower mid, side;
-
-    for (auto* f : { &mid, &side })
-    {
-        f->prepare (48000.0f);
-        f->setParameters (0.0f, 50.0f, true, true);
-    }
-
+    const StereoBlock block;
     std::vector<float> out (blockSize);
 
     for (auto _ : state)
     {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            const auto level = (std::abs (block.left[(size_t) i]) + std::abs (block.right[(size_t) i])) * 0.5f;
-            out[(size_t) i] = mid.process (level) + side.process (level);
-        }
-
+        processBlock (block, out.data());
         benchmark::DoNotOptimize (out.data());
         benchmark::ClobberMemory();
     }
@@ -137,33 +124,76 @@ void followerPairInDecibels (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-// One noise path's low cut and high cut in series.
+float levelOf (const StereoBlock& block, int i)
+{
+    return (std::abs (block.left[(size_t) i]) + std::abs (block.right[(size_t) i])) * 0.5f;
+}
+
+// Both noise paths' followers on the same level, in dB, one after the other.
+void followerPairInDecibels (benchmark::State& state)
+{
+    auto mid = makeNoiseFollower(), side = makeNoiseFollower();
+
+    runBlocks (state, [&] (const StereoBlock& block, float* out)
+               {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto level = levelOf (block, i);
+            out[i] = mid.process (level) + side.process (level);
+        } });
+}
+
+// The same two followers side by side, as the chain runs them, with the linear levels out.
+void followerPairSideBySide (benchmark::State& state)
+{
+    auto mid = makeNoiseFollower(), side = makeNoiseFollower();
+
+    runBlocks (state, [&] (const StereoBlock& block, float* out)
+               {
+        EnvelopeFollowerPair pair (mid, side);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            pair.step (levelOf (block, i));
+            float midLevel, sideLevel;
+            pair.levels (midLevel, sideLevel);
+            out[i] = midLevel + sideLevel;
+        }
+
+        pair.store (mid, side); });
+}
+
+// One noise path's low cut and high cut in series, sample by sample.
 void noiseFilterPair (benchmark::State& state)
 {
-    const juce::ScopedNoDenormals noDenormals;
-    StereoBlock block;
-    TptFilter lowCut, highCut;
-    lowCut.prepare (48000.0, TptFilter::highPass1);
-    highCut.prepare (48000.0, TptFilter::lowPass1);
-    lowCut.setCutoff (200.0f, 0.707f);
-    highCut.setCutoff (8000.0f, 0.707f);
-    std::vector<float> out (blockSize);
+    auto lowCut = makeNoiseFilter (TptFilter::highPass1, 200.0f), highCut = makeNoiseFilter (TptFilter::lowPass1, 8000.0f);
 
-    for (auto _ : state)
-    {
+    runBlocks (state, [&] (const StereoBlock& block, float* out)
+               {
         for (int i = 0; i < blockSize; ++i)
-            out[(size_t) i] = highCut.processSample (lowCut.processSample (block.left[(size_t) i]));
+            out[i] = highCut.processSample (lowCut.processSample (block.left[(size_t) i])); });
+}
 
-        benchmark::DoNotOptimize (out.data());
-        benchmark::ClobberMemory();
-    }
+// The same, with both memories in registers for the block, as the chain runs them.
+void noiseFilterPairRun (benchmark::State& state)
+{
+    auto lowCut = makeNoiseFilter (TptFilter::highPass1, 200.0f), highCut = makeNoiseFilter (TptFilter::lowPass1, 8000.0f);
 
-    state.SetItemsProcessed (state.iterations() * blockSize);
+    runBlocks (state, [&] (const StereoBlock& block, float* out)
+               {
+        auto low = lowCut.startRun(), high = highCut.startRun();
+
+        for (int i = 0; i < blockSize; ++i)
+            out[i] = high.lowPass (low.highPass (block.left[(size_t) i]));
+
+        lowCut.endRun (low);
+        highCut.endRun (high); });
 }
 } // namespace
 
 BENCHMARK (crossoverScalar);
-BENCHMARK (crossoverSplitBlock);
 BENCHMARK (crossoverFoldBassToMono);
 BENCHMARK (followerPairInDecibels);
+BENCHMARK (followerPairSideBySide);
 BENCHMARK (noiseFilterPair);
+BENCHMARK (noiseFilterPairRun);

@@ -23,6 +23,16 @@ public:
         return buffer[(std::size_t) ((writeIndex - delaySamples - 1) & mask)];
     }
 
+    /** A run of samples: pushes each input and writes what read() gives after that push to `delayed`. */
+    inline void process (const float* input, float* delayed, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            push (input[i]);
+            delayed[i] = read();
+        }
+    }
+
     std::vector<float> buffer;
     int writeIndex = 0;
     /** Number of slots, a power of two. */

@@ -2,9 +2,9 @@
 
 std::vector<ColourTheme> ColourTheme::createTable()
 {
-    const auto row = [] (const char* name, juce::uint32 background, juce::uint32 text, juce::uint32 dimmed, juce::uint32 accent)
+    const auto row = [] (const char* rowName, juce::uint32 backgroundArgb, juce::uint32 textArgb, juce::uint32 dimmedArgb, juce::uint32 accentArgb)
     {
-        return ColourTheme { name, juce::Colour (background), juce::Colour (text), juce::Colour (dimmed), juce::Colour (accent) };
+        return ColourTheme { rowName, juce::Colour (backgroundArgb), juce::Colour (textArgb), juce::Colour (dimmedArgb), juce::Colour (accentArgb) };
     };
 
     return {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Numerics.h"
+
 #include <cmath>
 
 /** One-pole level follower with separate attack and release, optionally on the squared input (RMS)
@@ -22,6 +24,9 @@ public:
     /** The dB reading of a linear level: -96 at or below 1.584e-05, else 20 log10 of it. */
     static inline float decibelsFromLevel (float level) noexcept;
 
+    /** Whether the dB reading of a linear level is -96 or less, without a logarithm for most levels. */
+    static inline bool readsSilence (float level) noexcept;
+
     float attackCoef = 0.0f;
     float releaseCoef = 0.0f;
     float sampleRate = 44100.0f;
@@ -42,15 +47,21 @@ inline float EnvelopeFollower::processLevel (float in) noexcept
     state = x + (state - x) * c;
 
     // Never let the recursion run on subnormal numbers.
-    if (state != 0.0f && std::abs (state) < 1.1754944e-38f)
-        state = 0.0f;
+    state = Numerics::flushSubnormal (state);
 
     return rms ? std::sqrt (state) : state;
 }
 
 inline float EnvelopeFollower::decibelsFromLevel (float level) noexcept
 {
-    return level <= 1.584e-05f ? -96.0f : 20.0f * std::log10 (level);
+    return level <= 1.584e-05f ? Numerics::floorDb : 20.0f * std::log10 (level);
+}
+
+inline bool EnvelopeFollower::readsSilence (float level) noexcept
+{
+    // Well above the threshold the reading never is -96, so only levels in the narrow band around it
+    // pay for the logarithm.
+    return level < 1.585e-05f && decibelsFromLevel (level) <= Numerics::floorDb;
 }
 
 inline float EnvelopeFollower::process (float in) noexcept

@@ -1,5 +1,6 @@
 #include "engine/LinkwitzRileyCrossover.h"
 
+#include <algorithm>
 #include <cmath>
 
 void LinkwitzRileyCrossover::prepare (float newSampleRate)
@@ -20,8 +21,8 @@ void LinkwitzRileyCrossover::setCutoff (float frequency)
 
     dirty = false;
 
-    constexpr float sqrt2 = 1.4142135f;
-    const auto K = std::tan (frequency * 3.1415927f / sampleRate);
+    using Numerics::sqrt2;
+    const auto K = std::tan (frequency * Numerics::pi / sampleRate);
 
     {
         const auto k = 1.0f / K;
@@ -51,7 +52,7 @@ using Vec = LinkwitzRileyCrossover::Lanes::Vec;
 
 Vec makeVec (float lane0, float lane1, float lane2, float lane3) noexcept
 {
-#if VELK_CROSSOVER_SSE2
+#if VELK_SSE2
     return _mm_setr_ps (lane0, lane1, lane2, lane3);
 #else
     return { { lane0, lane1, lane2, lane3 } };
@@ -61,7 +62,7 @@ Vec makeVec (float lane0, float lane1, float lane2, float lane3) noexcept
 float laneOf (const Vec& v, int lane) noexcept
 {
     float lanes[4];
-#if VELK_CROSSOVER_SSE2
+#if VELK_SSE2
     _mm_storeu_ps (lanes, v);
 #else
     for (int i = 0; i < 4; ++i)
@@ -74,7 +75,7 @@ float laneOf (const Vec& v, int lane) noexcept
 // explicit flush cannot change a value and drops out of the feedback path.
 bool threadFlushesToZero() noexcept
 {
-#if VELK_CROSSOVER_SSE2
+#if VELK_SSE2
     return (_mm_getcsr() & 0x8000) != 0;
 #else
     return false;
@@ -161,31 +162,38 @@ void LinkwitzRileyCrossover::storeLanes (const Lanes& lanes) noexcept
     }
 }
 
-void LinkwitzRileyCrossover::splitBlock (const float* left, const float* right, int numSamples,
-                                         float* lowLeft, float* highLeft, float* lowRight, float* highRight) noexcept
+void LinkwitzRileyCrossover::foldBassToMono (float* left, float* right, int numSamples, float* lastBands) noexcept
 {
     auto lanes = loadLanes();
 
-    runLanes (lanes, left, right, numSamples, [=] (int i, const float* bands)
-              {
-        lowLeft[i] = bands[0];
-        highLeft[i] = bands[1];
-        lowRight[i] = bands[2];
-        highRight[i] = bands[3]; });
+    // The four chains run frame by frame into a short run of bands; the fold of that run is plain
+    // arithmetic that the compiler vectorises, and it stays off the chains' feedback path.
+    constexpr int runLength = 64;
+    float bands[4][runLength];
+
+    for (int start = 0; start < numSamples; start += runLength)
+    {
+        const auto n = std::min (runLength, numSamples - start);
+        auto* l = left + start;
+        auto* r = right + start;
+
+        runLanes (lanes, l, r, n, [&] (int i, const float* frame)
+                  {
+            for (int band = 0; band < 4; ++band)
+                bands[band][i] = frame[band]; });
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto low = (bands[0][i] + bands[2][i]) * 0.5f;
+            l[i] = low + bands[1][i];
+            r[i] = low + bands[3][i];
+        }
+    }
 
     storeLanes (lanes);
-}
 
-void LinkwitzRileyCrossover::foldBassToMono (float* left, float* right, int numSamples) noexcept
-{
-    auto lanes = loadLanes();
-
-    // Each frame is read before it is overwritten, so working in place is safe.
-    runLanes (lanes, left, right, numSamples, [=] (int i, const float* bands)
-              {
-        const auto low = (bands[0] + bands[2]) * 0.5f;
-        left[i] = low + bands[1];
-        right[i] = low + bands[3]; });
-
-    storeLanes (lanes);
+    // The last frame's bands are the outputs of the second sections, still in the lanes' memory.
+    if (lastBands != nullptr && numSamples > 0)
+        for (int lane = 0; lane < 4; ++lane)
+            lastBands[lane] = laneOf (lanes.y1[1], lane);
 }

@@ -1,14 +1,9 @@
 #pragma once
 
+#include "engine/Numerics.h"
+
 #include <cstddef>
 #include <vector>
-
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define VELK_CROSSOVER_SSE2 1
-#else
-#define VELK_CROSSOVER_SSE2 0
-#endif
 
 /** Fourth-order Linkwitz-Riley band split of a stereo signal (channel 0 left, 1 right): each band is two
     identical second-order Butterworth sections in series, so the bands sum to an all-pass. Single precision. */
@@ -29,7 +24,7 @@ public:
         Every lane does the same operations in the same order as processSample, so the results are identical. */
     struct Lanes
     {
-#if VELK_CROSSOVER_SSE2
+#if VELK_SSE2
         using Vec = __m128;
 #else
         struct Vec
@@ -40,9 +35,6 @@ public:
 
         /** Splits one stereo frame into bands[0] = left low, [1] = left high, [2] = right low, [3] = right high. */
         inline void processFrame (float left, float right, float* bands) noexcept { step<true> (left, right, bands); }
-
-        /** processFrame for a thread in flush-to-zero mode, where no result can be subnormal and the flush is moot. */
-        inline void processFrameFlushToZeroMode (float left, float right, float* bands) noexcept { step<false> (left, right, bands); }
 
         /** One frame, with or without the explicit flush of subnormal results. */
         template <bool flushSubnormals>
@@ -59,12 +51,9 @@ public:
     /** Writes the memories of a Lanes object back (once per block). */
     void storeLanes (const Lanes& lanes) noexcept;
 
-    /** Splits a block of both channels; equivalent to processSample over both sections of every band. */
-    void splitBlock (const float* left, const float* right, int numSamples,
-                     float* lowLeft, float* highLeft, float* lowRight, float* highRight) noexcept;
-
-    /** In place: both channels get the mean of the two low bands plus their own high band. */
-    void foldBassToMono (float* left, float* right, int numSamples) noexcept;
+    /** In place: both channels get the mean of the two low bands plus their own high band. When
+        `lastBands` is given, it receives the bands of the last frame in the order of processFrame. */
+    void foldBassToMono (float* left, float* right, int numSamples, float* lastBands = nullptr) noexcept;
 
     float sampleRate = 44100.0f;
     /** Cutoff in Hz of the current coefficients. */
@@ -93,8 +82,7 @@ inline float LinkwitzRileyCrossover::processSample (float x, int channel, std::v
     y = y - c[4] * s[3];
 
     // Flush subnormal results so the feedback never runs on them.
-    if (y != 0.0f && (y < 1.1754944e-38f && y > -1.1754944e-38f))
-        y = 0.0f;
+    y = Numerics::flushSubnormal (y);
 
     s[1] = s[0];
     s[0] = x;
@@ -103,7 +91,7 @@ inline float LinkwitzRileyCrossover::processSample (float x, int channel, std::v
     return y;
 }
 
-#if VELK_CROSSOVER_SSE2
+#if VELK_SSE2
 
 namespace LinkwitzRileyLanesDetail
 {
@@ -162,8 +150,8 @@ inline void LinkwitzRileyCrossover::Lanes::step (float left, float right, float*
             v = v - y1[section].v[i] * a1.v[i];
             v = v - a2.v[i] * y2[section].v[i];
 
-            if (flushSubnormals && v != 0.0f && (v < 1.1754944e-38f && v > -1.1754944e-38f))
-                v = 0.0f;
+            if (flushSubnormals)
+                v = Numerics::flushSubnormal (v);
 
             y.v[i] = v;
         }

@@ -1,177 +1,16 @@
 #include "engine/PluginProcessor.h"
 
+#include "engine/EnvelopeFollowerPair.h"
 #include "engine/GainFromDecibels.h"
+#include "engine/NoiseSource.h"
+#include "engine/Numerics.h"
 #include "engine/ParamTypes.h"
 #include "engine/StateBlock.h"
 #include "engine/WidthParam.h"
 
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define VELK_FOLLOWERS_SSE2 1
-#else
-#define VELK_FOLLOWERS_SSE2 0
-#endif
-
-namespace
-{
-// Every mid/side conversion divides by this single-precision constant.
-constexpr float sqrt2 = 1.4142135f;
-constexpr float smallestNormal = 1.1754944e-38f;
-
-// Whether the follower's dB reading of this level is -96 or less. Well above the threshold it never
-// is, so only levels in the narrow band around it pay for the logarithm.
-inline bool isSilentLevel (float level) noexcept
-{
-    return level < 1.585e-05f && EnvelopeFollower::decibelsFromLevel (level) <= -96.0f;
-}
-
-// juce::Random's generator, inlined so a block can run it on a local seed.
-inline float nextRandomFloat (juce::int64& seed) noexcept
-{
-    seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
-    const auto bits = (std::uint32_t) (int) (seed >> 16);
-    // The division by 2^32 is exact, so the product is the same number.
-    const auto result = (float) bits * (1.0f / 4294967296.0f);
-    return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
-}
-
-// One-pole TPT stages with their state held in a register for the length of a chunk.
-inline float highPass1 (float x, float& s, float G) noexcept
-{
-    const auto v = (x - s) * G;
-    const auto lp = v + s;
-    s = v + lp;
-    return x - lp;
-}
-
-inline float lowPass1 (float x, float& s, float G) noexcept
-{
-    const auto v = (x - s) * G;
-    const auto lp = v + s;
-    s = v + lp;
-    const auto hp = x - lp;
-    return lp + hp * G;
-}
-
-#if ! VELK_FOLLOWERS_SSE2
-inline float flushed (float x) noexcept
-{
-    if (x != 0.0f && std::abs (x) < smallestNormal)
-        return 0.0f;
-
-    return x;
-}
-#endif
-} // namespace
-
-//==============================================================================
-/** The two RMS followers of the noise paths, their states in registers for the length of a chunk.
-    Both follow the same input and differ only in their release, so they run side by side: the
-    operations of EnvelopeFollower::processLevel, in the same order, without a branch on the data. */
-struct VELKAudioProcessor::Followers
-{
-    Followers (const EnvelopeFollower& m, const EnvelopeFollower& s) noexcept
-    {
-#if VELK_FOLLOWERS_SSE2
-        state = _mm_setr_ps (m.state, s.state, 0.0f, 0.0f);
-        attack = _mm_setr_ps (m.attackCoef, s.attackCoef, 0.0f, 0.0f);
-        release = _mm_setr_ps (m.releaseCoef, s.releaseCoef, 0.0f, 0.0f);
-        instantAttack = m.attackCoef == 0.0f && s.attackCoef == 0.0f
-                        && m.releaseCoef >= 0.0f && m.releaseCoef <= 1.0f && s.releaseCoef >= 0.0f && s.releaseCoef <= 1.0f;
-#else
-        state[0] = m.state, state[1] = s.state;
-        attack[0] = m.attackCoef, attack[1] = s.attackCoef;
-        release[0] = m.releaseCoef, release[1] = s.releaseCoef;
-#endif
-    }
-
-    inline void step (float level) noexcept
-    {
-        auto in = std::abs (level);
-        in = in * in;
-
-#if VELK_FOLLOWERS_SSE2
-        const auto x = _mm_set1_ps (in);
-        // state = x + (state - x) * c, c the attack while x is above the state, else the release.
-        const auto t = _mm_sub_ps (state, x);
-        const auto falling = _mm_add_ps (x, _mm_mul_ps (t, release));
-        __m128 next;
-
-        if (instantAttack)
-        {
-            // With an attack coefficient of 0 the rising case gives x itself, and the falling case
-            // never gives less than x while a rising one never gives more: the larger of x and the
-            // falling value is the result in both cases (NaN included, which maxps passes on).
-            next = _mm_max_ps (x, falling);
-        }
-        else
-        {
-            const auto rising = _mm_add_ps (x, _mm_mul_ps (t, attack));
-            const auto above = _mm_cmpgt_ps (x, state);
-            next = _mm_or_ps (_mm_and_ps (above, rising), _mm_andnot_ps (above, falling));
-        }
-
-        // Subnormal states become 0. Under flush-to-zero none arise, so the branch is never taken.
-        const auto magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), next);
-        const auto tiny = _mm_and_ps (_mm_cmplt_ps (magnitude, _mm_set1_ps (smallestNormal)),
-                                      _mm_cmpneq_ps (next, _mm_setzero_ps()));
-
-        if (_mm_movemask_ps (tiny) != 0)
-            next = _mm_andnot_ps (tiny, next);
-
-        state = next;
-#else
-        for (int k = 0; k < 2; ++k)
-            state[k] = flushed (in + (state[k] - in) * (in > state[k] ? attack[k] : release[k]));
-#endif
-    }
-
-    /** The followers' linear levels, the square roots of their states (both at once). */
-    void levels (float& midLevel, float& sideLevel) const noexcept
-    {
-#if VELK_FOLLOWERS_SSE2
-        const auto root = _mm_sqrt_ps (state);
-        midLevel = _mm_cvtss_f32 (root);
-        sideLevel = _mm_cvtss_f32 (_mm_shuffle_ps (root, root, _MM_SHUFFLE (1, 1, 1, 1)));
-#else
-        midLevel = std::sqrt (state[0]);
-        sideLevel = std::sqrt (state[1]);
-#endif
-    }
-
-    float mid() const noexcept { return lane (0); }
-    float side() const noexcept { return lane (1); }
-
-    void store (EnvelopeFollower& m, EnvelopeFollower& s) const noexcept
-    {
-        m.state = mid();
-        s.state = side();
-    }
-
-private:
-#if VELK_FOLLOWERS_SSE2
-    float lane (int k) const noexcept
-    {
-        alignas (16) float v[4];
-        _mm_store_ps (v, state);
-        return v[k];
-    }
-
-    __m128 state, attack, release;
-    bool instantAttack;
-#else
-    float lane (int k) const noexcept
-    {
-        return state[k];
-    }
-
-    float state[2], attack[2], release[2];
-#endif
-};
+using Numerics::sqrt2;
 
 VELKAudioProcessor::VELKAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -356,9 +195,9 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
 {
     auto& sc = scratch;
 
-    // The chain runs in passes over the chunk: the sample-by-sample recursions (followers, delay,
-    // noise filters, crossover) in their own loops, the plain arithmetic in loops the compiler can
-    // vectorise. Each value still goes through exactly the operations of the per-sample chain.
+    // The chain runs in passes over the chunk: the blocks' recursions (followers, delay, noise filters,
+    // crossover) in their own loops, the chain's plain arithmetic in loops the compiler can vectorise.
+    // Each value still goes through exactly the operations of the per-sample chain.
     for (int i = 0; i < n; ++i)
     {
         const auto L = left[i];
@@ -369,27 +208,7 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
         sc.mid0[i] = (L + R) / sqrt2;
     }
 
-    {
-        auto* ring = stereoizeDelay.buffer.data();
-        auto writeIndex = stereoizeDelay.writeIndex;
-        const auto mask = stereoizeDelay.mask;
-        const auto delay = stereoizeDelay.delaySamples;
-
-        for (int i = 0; i < n; ++i)
-        {
-            ring[writeIndex] = sc.mid0[i];
-            writeIndex = (writeIndex + 1) & mask;
-            sc.delayed[i] = ring[(writeIndex - delay - 1) & mask];
-        }
-
-        stereoizeDelay.writeIndex = writeIndex;
-    }
-
-    // The followers' levels are needed within the chunk only by the noise paths: while a path is on,
-    // the followers run inside the noise loop, else inside the meter loop. Either way their recursion
-    // overlaps other work.
-    const auto followersWithNoise = noiseMidOn || noiseSideOn;
-    Followers followers (midEnvelope, sideEnvelope);
+    stereoizeDelay.process (sc.mid0, sc.delayed, n);
 
     {
         const auto amount = stereoizeAmount;
@@ -416,6 +235,12 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
         }
     }
 
+    // The followers' levels are needed within the chunk only by the noise paths: while a path is on,
+    // the followers run inside the noise loop, else inside the meter loop. Either way their recursion
+    // overlaps other work.
+    const auto followersWithNoise = noiseMidOn || noiseSideOn;
+    EnvelopeFollowerPair followers (midEnvelope, sideEnvelope);
+
     if (followersWithNoise)
         followers = addNoise (n, followers);
 
@@ -429,19 +254,12 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
 
     if (bassMono && n > 0)
     {
-        bassMonoCrossover.splitBlock (sc.l, sc.r, n, sc.lowL, sc.highL, sc.lowR, sc.highR);
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto low = (sc.lowL[i] + sc.lowR[i]) * 0.5f;
-            sc.l[i] = low + sc.highL[i];
-            sc.r[i] = low + sc.highR[i];
-        }
-
-        crossoverBands[0][0] = sc.lowL[n - 1];
-        crossoverBands[0][1] = sc.highL[n - 1];
-        crossoverBands[1][0] = sc.lowR[n - 1];
-        crossoverBands[1][1] = sc.highR[n - 1];
+        float lastBands[4];
+        bassMonoCrossover.foldBassToMono (sc.l, sc.r, n, lastBands);
+        crossoverBands[0][0] = lastBands[0];
+        crossoverBands[0][1] = lastBands[1];
+        crossoverBands[1][0] = lastBands[2];
+        crossoverBands[1][1] = lastBands[3];
     }
 
     // Meters: the mid/side pair first, then left/right; a full queue drops the pair.
@@ -489,7 +307,7 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
 
 // The followers go in and come back by value: a local whose address escaped would have to be kept in
 // memory across the meter queues' fences, which puts a store and a load on the followers' recursion.
-VELKAudioProcessor::Followers VELKAudioProcessor::addNoise (int n, Followers followers) noexcept
+EnvelopeFollowerPair VELKAudioProcessor::addNoise (int n, EnvelopeFollowerPair followers) noexcept
 {
     auto& sc = scratch;
 
@@ -508,12 +326,9 @@ VELKAudioProcessor::Followers VELKAudioProcessor::addNoise (int n, Followers fol
     // The amplitude is the follower's level times the path's gain: the same number as ten to the
     // power of the summed decibels over twenty, without a logarithm and a power per sample.
     const auto midGain = cache.noiseMidGain, sideGainOfNoise = cache.noiseSideGain;
-    auto seed = random.getSeed();
-
-    auto midLow = midLowCut.state[0][0], midHigh = midHighCut.state[0][0];
-    auto sideLow = sideLowCut.state[0][0], sideHigh = sideHighCut.state[0][0];
-    const auto gMidLow = midLowCut.coeffs[1], gMidHigh = midHighCut.coeffs[1];
-    const auto gSideLow = sideLowCut.coeffs[1], gSideHigh = sideHighCut.coeffs[1];
+    NoiseSource noise (random);
+    auto midLow = midLowCut.startRun(), midHigh = midHighCut.startRun();
+    auto sideLow = sideLowCut.startRun(), sideHigh = sideHighCut.startRun();
 
     // A path that is on but bypassed adds nothing and draws nothing; it is still switched off by silence.
     auto midOn = noiseMidOn, sideOn = noiseSideOn;
@@ -527,37 +342,27 @@ VELKAudioProcessor::Followers VELKAudioProcessor::addNoise (int n, Followers fol
         followers.levels (midLevel, sideLevel);
 
         // Silence switches a path off for the rest of the block, also if the level rises again.
-        if (midOn && midLevel < 1.585e-05f && isSilentLevel (midLevel))
+        if (midOn && EnvelopeFollower::readsSilence (midLevel))
             midOn = false;
 
-        if (sideOn && sideLevel < 1.585e-05f && isSilentLevel (sideLevel))
+        if (sideOn && EnvelopeFollower::readsSilence (sideLevel))
             sideOn = false;
 
         // The mid path draws its number before the side path.
         if (midOn && midAdds)
-        {
-            const auto amp = midLevel * midGain;
-            const auto u = nextRandomFloat (seed);
-            const auto noise = u * amp - amp * 0.5f;
-            sc.m[i] = sc.m[i] + lowPass1 (highPass1 (noise, midLow, gMidLow), midHigh, gMidHigh);
-        }
+            sc.m[i] = sc.m[i] + midHigh.lowPass (midLow.highPass (noise.nextSample (midLevel * midGain)));
 
         if (sideOn && sideAdds)
-        {
-            const auto amp = sideLevel * sideGainOfNoise;
-            const auto u = nextRandomFloat (seed);
-            const auto noise = u * amp - amp * 0.5f;
-            sc.s[i] = sc.s[i] + lowPass1 (highPass1 (noise, sideLow, gSideLow), sideHigh, gSideHigh);
-        }
+            sc.s[i] = sc.s[i] + sideHigh.lowPass (sideLow.highPass (noise.nextSample (sideLevel * sideGainOfNoise)));
     }
 
     noiseMidOn = midOn;
     noiseSideOn = sideOn;
-    random.setSeed (seed);
-    midLowCut.state[0][0] = midLow;
-    midHighCut.state[0][0] = midHigh;
-    sideLowCut.state[0][0] = sideLow;
-    sideHighCut.state[0][0] = sideHigh;
+    noise.storeTo (random);
+    midLowCut.endRun (midLow);
+    midHighCut.endRun (midHigh);
+    sideLowCut.endRun (sideLow);
+    sideHighCut.endRun (sideHigh);
     return followers;
 }
 
@@ -575,58 +380,6 @@ int VELKAudioProcessor::getCurrentProgram() { return 0; }
 void VELKAudioProcessor::setCurrentProgram (int) {}
 const juce::String VELKAudioProcessor::getProgramName (int) { return {}; }
 void VELKAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-namespace
-{
-// Gives each parameter's element of a restored tree the value the parameter will really hold,
-// before the parameter state takes the tree: the next block then holds an "id" and a "value"
-// for every parameter and does not depend on the values before the restore. Values outside the
-// range are limited here (the state would assert on them in debug builds) and switches rounded;
-// a value that is no number ("nan" would pass the state's own limiting and reach the audio)
-// counts as missing. Missing parameters take their defaults, appended in the state's ID order.
-void completeRestoredTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state,
-                           const juce::Array<juce::AudioProcessorParameter*>& all)
-{
-    const auto defaultOf = [] (juce::RangedAudioParameter& p)
-    { return p.convertFrom0to1 (p.getDefaultValue()); };
-    juce::StringArray present;
-
-    for (auto child : tree)
-    {
-        auto* parameter = state.getParameter (child.getProperty ("id").toString());
-
-        if (parameter == nullptr)
-            continue;
-
-        present.addIfNotAlreadyThere (parameter->paramID);
-        const auto& range = parameter->getNormalisableRange();
-        const auto given = child.hasProperty ("value") ? (float) StateBlock::readNumber (child.getProperty ("value"))
-                                                       : std::numeric_limits<float>::quiet_NaN();
-        const auto value = std::isnan (given) ? defaultOf (*parameter) : juce::jlimit (range.start, range.end, given);
-        const auto held = parameter->convertFrom0to1 (parameter->convertTo0to1 (value));
-
-        // Replaced as a number, in its place: the state never reads the restored text itself.
-        child.setProperty ("value", {}, nullptr);
-        child.setProperty ("value", held, nullptr);
-    }
-
-    juce::StringArray missing;
-
-    for (auto* p : all)
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ! present.contains (ranged->paramID))
-            missing.add (ranged->paramID);
-
-    missing.sort (false);
-
-    for (const auto& id : missing)
-    {
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", id, nullptr);
-        child.setProperty ("value", defaultOf (*state.getParameter (id)), nullptr);
-        tree.appendChild (child, nullptr);
-    }
-}
-} // namespace
 
 void VELKAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -646,7 +399,7 @@ void VELKAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     auto tree = juce::ValueTree::fromXml (*reading.xml);
-    completeRestoredTree (tree, parameters, getParameters());
+    StateBlock::completeRestoredTree (tree, parameters);
 
     // Only the replacement runs under the state's lock.
     parameters.replaceState (tree);

@@ -5,6 +5,7 @@
 #include "engine/CircularDelayLine.h"
 #include "engine/ColourTheme.h"
 #include "engine/EnvelopeFollower.h"
+#include "engine/EnvelopeFollowerPair.h"
 #include "engine/LinkwitzRileyCrossover.h"
 #include "engine/ParamTypes.h"
 #include "engine/SpscBlockQueue.h"
@@ -110,8 +111,7 @@ public:
 private:
     void prepareChain (double hostRate);
     void processChunk (float* left, float* right, int numSamples, bool mono) noexcept;
-    struct Followers;
-    Followers addNoise (int numSamples, Followers followers) noexcept;
+    EnvelopeFollowerPair addNoise (int numSamples, EnvelopeFollowerPair followers) noexcept;
 
     /** Raw parameter values, looked up once at construction. */
     struct RawParameters
@@ -150,7 +150,6 @@ private:
         float level[rowSize], mid0[rowSize], delayed[rowSize];
         float m[rowSize], s[rowSize];
         float l[rowSize], r[rowSize];
-        float lowL[rowSize], highL[rowSize], lowR[rowSize], highR[rowSize];
     };
     Scratch scratch {};
 

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
-/** Reads the saved-state block the processor writes: the magic "VC2!", a 32-bit little-endian
-    text length, one line of UTF-8 XML and a zero byte. Tells why a block is refused, so that
-    tools can report what the processor silently ignores. */
+/** The saved-state block the processor writes: the magic "VC2!", a 32-bit little-endian text length,
+    one line of UTF-8 XML and a zero byte. Reads a block with every rule of restoring (telling why one
+    is refused, so that tools can report what the processor silently ignores) and completes the tree
+    read from it before the parameter state takes it. */
 class StateBlock
 {
 public:
@@ -36,11 +37,16 @@ public:
     /** The magic at the start of a block, read as a little-endian 32-bit number. */
     static constexpr juce::uint32 magic = 0x21324356;
 
-    /** Deepest element nesting taken; the parser recurses once per level. */
-    static constexpr int maxNesting = 64;
-
-    /** Applies every rule of restoring to the bytes; never reads outside them. */
+    /** Applies every rule of restoring to the bytes; never reads outside them. The text must pass
+        XmlTextCheck before the framework's parser sees it. */
     static Reading read (const void* data, int sizeInBytes);
+
+    /** Gives each parameter's element of a restored tree the value the parameter will really hold,
+        before the parameter state takes the tree, so that the next saved block holds an "id" and a
+        "value" for every parameter whatever the values before the restore: values are limited to
+        the range and switches rounded; a value that is no number counts as missing (the state's own
+        limiting would pass "nan" on to the audio); missing parameters get their defaults, appended. */
+    static void completeRestoredTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state);
 
     /** Reads a "value" as the framework reads a property ("abc" is 0, "nan" not a number), but
         safely: the framework's number reader overflows on a text with a huge exponent. */

@@ -1,5 +1,7 @@
 #include "engine/TptFilter.h"
 
+#include "engine/Numerics.h"
+
 #include <cmath>
 
 void TptFilter::prepare (double newSampleRate, int newMode)
@@ -22,7 +24,7 @@ void TptFilter::setCutoff (float frequency, float q)
 
     // Pre-warped integrator gain; written out step by step so the single-precision rounding stays as it is.
     const auto T = 1.0f / sampleRate;
-    const auto g = std::tan (fc * 6.2831855f * T * 0.5f) * (2.0f / T) * T * 0.5f;
+    const auto g = std::tan (fc * Numerics::twoPi * T * 0.5f) * (2.0f / T) * T * 0.5f;
 
     if (firstOrder)
     {

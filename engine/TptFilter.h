@@ -28,6 +28,31 @@ public:
     /** Filters one sample of the first channel. */
     inline float processSample (float x) noexcept;
 
+    /** A first-order filter's memory and gain held in locals for a run of samples (a chunk of a block),
+        so that the caller's loop keeps them in registers. Made by startRun, handed back by endRun;
+        processSample runs the same steps. */
+    struct FirstOrderRun
+    {
+        /** The lowPass1 output of one sample. */
+        inline float lowPass (float x) noexcept;
+        /** The highPass1 output of one sample. */
+        inline float highPass (float x) noexcept;
+        /** The allPass1 output of one sample. */
+        inline float allPass (float x) noexcept;
+
+        float s; // the memory s1
+        float G; // the gain c1
+
+    private:
+        inline void step (float x, float& lp, float& hp) noexcept;
+    };
+
+    /** The memory and gain of a first-order mode, for a run of samples. */
+    FirstOrderRun startRun() const noexcept { return { state[0][0], coeffs[1] }; }
+
+    /** Keeps the memory of a finished run. */
+    void endRun (const FirstOrderRun& run) noexcept { state[0][0] = run.s; }
+
     /** Filter memory per channel: { s1, s2 }. */
     std::vector<std::vector<float>> state;
     /** c0, c1, c2. */
@@ -42,27 +67,48 @@ public:
     float maxCutoff = 20000.0f;
 };
 
+inline void TptFilter::FirstOrderRun::step (float x, float& lp, float& hp) noexcept
+{
+    const auto v = (x - s) * G;
+    lp = v + s;
+    s = v + lp;
+    hp = x - lp;
+}
+
+inline float TptFilter::FirstOrderRun::lowPass (float x) noexcept
+{
+    float lp, hp;
+    step (x, lp, hp);
+    return lp + hp * G;
+}
+
+inline float TptFilter::FirstOrderRun::highPass (float x) noexcept
+{
+    float lp, hp;
+    step (x, lp, hp);
+    return hp;
+}
+
+inline float TptFilter::FirstOrderRun::allPass (float x) noexcept
+{
+    float lp, hp;
+    step (x, lp, hp);
+    return lp - hp;
+}
+
 inline float TptFilter::processSample (float x) noexcept
 {
-    auto& s = state[0];
-    auto* c = coeffs.data();
-
     if (firstOrder)
     {
-        const auto G = c[1];
-        const auto v = (x - s[0]) * G;
-        const auto lp = v + s[0];
-        s[0] = v + lp;
-        const auto hp = x - lp;
-
-        if (mode == highPass1)
-            return hp;
-
-        if (mode == allPass1)
-            return lp - hp;
-
-        return lp + hp * G;
+        auto run = startRun();
+        const auto y = mode == highPass1 ? run.highPass (x) : mode == allPass1 ? run.allPass (x)
+                                                                               : run.lowPass (x);
+        endRun (run);
+        return y;
     }
+
+    auto& s = state[0];
+    auto* c = coeffs.data();
 
     const auto s1 = s[0];
     const auto s2 = s[1];

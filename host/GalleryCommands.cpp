@@ -1,8 +1,7 @@
 #include "host/Commands.h"
 #include "host/FileArguments.h"
 #include "host/Gallery.h"
-
-#include "resources/OutlineSources.h"
+#include "host/OutlineSources.h"
 
 #include "kit/WholeFileWriter.h"
 
@@ -163,6 +162,7 @@ void runOutlines (const juce::ArgumentList& args)
     if (const auto output = resolveOutputFile (args[1].text, file); output.failed())
         juce::ConsoleApplication::fail ("outlines: " + output.getErrorMessage(), 2);
 
+    // The text's own bytes, so the LF line endings stay as the generator builds them.
     if (const auto written = Qel::WholeFileWriter::replaceWithText (file, source); written.failed())
         juce::ConsoleApplication::fail ("outlines: " + written.getErrorMessage(), 2);
 }

@@ -2,7 +2,7 @@
 
 // Stored vector outlines in the framework's path data format (what juce::Path::writePathToStream
 // writes and juce::Path::loadPathFromData reads), each followed by two zero bytes.
-// resources/OutlineSources.cpp builds them; `velk-host outlines` regenerates Outlines.cpp.
+// host/OutlineSources.cpp builds them; `velk-host outlines` regenerates Outlines.cpp.
 namespace Outlines
 {
 extern const unsigned char powerIconData[442]; // power symbol: ring open at the top and a bar

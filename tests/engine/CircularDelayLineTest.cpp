@@ -74,3 +74,34 @@ TEST (CircularDelayLine, NegativeDelayIsTreatedAsNone)
     line.push (0.5f);
     EXPECT_EQ (line.read(), 0.5f);
 }
+
+TEST (CircularDelayLine, ProcessingARunIsPushThenReadPerSample)
+{
+    for (const int delay : { 189, 0, 1, 412 })
+    {
+        SCOPED_TRACE (delay);
+        CircularDelayLine line, reference;
+        line.prepare (delay);
+        reference.prepare (delay);
+        int next = 1;
+
+        // Runs of uneven lengths, several trips round the ring in all.
+        for (const int length : { 256, 1, 0, 7, 1000, 3, 255 })
+        {
+            std::vector<float> input ((size_t) length), delayed ((size_t) length, -1.0f);
+
+            for (auto& x : input)
+                x = (float) next++;
+
+            line.process (input.data(), delayed.data(), length);
+
+            for (int i = 0; i < length; ++i)
+            {
+                reference.push (input[(size_t) i]);
+                ASSERT_EQ (delayed[(size_t) i], reference.read()) << "length " << length << " sample " << i;
+            }
+
+            ASSERT_EQ (line.writeIndex, reference.writeIndex);
+        }
+    }
+}

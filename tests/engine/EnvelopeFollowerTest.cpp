@@ -135,6 +135,23 @@ TEST (EnvelopeFollower, DecibelReadingHasASilenceFloorOfMinus96)
     EXPECT_EQ (EnvelopeFollower::decibelsFromLevel (0.25f), 20.0f * std::log10 (0.25f));
 }
 
+TEST (EnvelopeFollower, SilenceIsReadExactlyWhereTheDecibelReadingReachesTheFloor)
+{
+    // Every float around the threshold, where the logarithm decides, and a few far from it.
+    for (auto level = 1.583e-05f; level < 1.587e-05f; level = std::nextafter (level, 1.0f))
+        ASSERT_EQ (EnvelopeFollower::readsSilence (level), EnvelopeFollower::decibelsFromLevel (level) <= -96.0f)
+            << std::scientific << level;
+
+    const float others[] = { 0.0f, 1.0e-30f, 1.0e-6f, 1.584e-05f, 1.0e-3f, 1.0f, std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN() };
+
+    for (const auto level : others)
+        EXPECT_EQ (EnvelopeFollower::readsSilence (level), EnvelopeFollower::decibelsFromLevel (level) <= -96.0f) << level;
+
+    EXPECT_TRUE (EnvelopeFollower::readsSilence (0.0f));
+    EXPECT_FALSE (EnvelopeFollower::readsSilence (1.0e-3f));
+}
+
 TEST (EnvelopeFollower, RmsDecibelFollowerReadsZeroForFullScaleAndFloorForSilence)
 {
     auto follower = makeFollower (44100.0f, 0.0f, 50.0f, true, true);

@@ -354,7 +354,7 @@ std::vector<Signal> testSignals()
 }
 } // namespace
 
-TEST (LinkwitzRileyCrossover, LanePathMatchesTheScalarSectionsBitForBit)
+TEST (LinkwitzRileyCrossover, LaneFoldMatchesTheScalarSectionsBitForBitInEveryFlushMode)
 {
     for (const bool flushMode : { false, true })
     {
@@ -388,24 +388,41 @@ TEST (LinkwitzRileyCrossover, LanePathMatchesTheScalarSectionsBitForBit)
                 refBands[3][i] = r.high;
             }
 
-            // Uneven blocks, so the memories pass through loadLanes and storeLanes many times.
+            std::vector<float> refLeft (n), refRight (n);
+
+            for (size_t i = 0; i < n; ++i)
+            {
+                const auto low = (refBands[0][i] + refBands[2][i]) * 0.5f;
+                refLeft[i] = low + refBands[1][i];
+                refRight[i] = low + refBands[3][i];
+            }
+
+            // Uneven blocks, so the memories pass through loadLanes and storeLanes many times; the
+            // bands of each block's last frame come back beside the folded signal.
             auto fast = makeCrossover (44100.0f, 120.0f);
-            std::vector<float> fastBands[4] = { std::vector<float> (n), std::vector<float> (n),
-                                                std::vector<float> (n), std::vector<float> (n) };
             const int blockSizes[] = { 1, 7, 512, 64, 3, 1024 };
+            std::vector<float> lastBands[4], refLastBands[4];
 
             for (size_t start = 0, b = 0; start < n; ++b)
             {
                 const auto count = std::min ((size_t) blockSizes[b % 6], n - start);
-                fast.splitBlock (left.data() + start, right.data() + start, (int) count,
-                                 fastBands[0].data() + start, fastBands[1].data() + start,
-                                 fastBands[2].data() + start, fastBands[3].data() + start);
+                float bands[4];
+                fast.foldBassToMono (left.data() + start, right.data() + start, (int) count, bands);
                 start += count;
+
+                for (int band = 0; band < 4; ++band)
+                {
+                    lastBands[band].push_back (bands[band]);
+                    refLastBands[band].push_back (refBands[band][start - 1]);
+                }
             }
+
+            expectSameBits (left, refLeft, "left");
+            expectSameBits (right, refRight, "right");
 
             const char* names[] = { "left low", "left high", "right low", "right high" };
             for (int band = 0; band < 4; ++band)
-                expectSameBits (fastBands[band], refBands[band], names[band]);
+                expectSameBits (lastBands[band], refLastBands[band], names[band]);
 
             expectSameMemories (fast, reference);
         }

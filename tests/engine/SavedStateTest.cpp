@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 #include "engine/StateBlock.h"
+#include "engine/XmlTextCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +179,7 @@ TEST_F (SavedState, IgnoredBlocksChangeNothing)
     const juce::uint8 notUtf8[] = { '<', 'P', 'a', 'r', 'a', 'm', 's', '>', 0xC3, 0x28, '<', '/', 'P', 'a', 'r', 'a', 'm', 's', '>' };
     juce::String deep;
 
-    for (int i = 0; i < StateBlock::maxNesting + 1; ++i)
+    for (int i = 0; i < XmlTextCheck::maxNesting + 1; ++i)
         deep << "<Params>";
 
     // Deep enough to overflow the stack of the framework's recursive parser.

@@ -30,7 +30,7 @@ float singlePrecisionGain (float rate, float fc)
     return g * 0.5f;
 }
 
-float steadyStateRms (TptFilter& filter, double frequency, double rate)
+double steadyStateRms (TptFilter& filter, double frequency, double rate)
 {
     const int settle = 20000, measure = 44100;
     double sum = 0.0;
@@ -338,5 +338,45 @@ TEST (TptFilter, DecayingTailNeverHoldsSubnormalsUnderTheProcessorsDenormalMode)
 
         for (const auto s : filter.state[0])
             EXPECT_LT (std::abs (s), 1e-36f);
+    }
+}
+
+TEST (TptFilter, FirstOrderRunsGiveWhatProcessSampleGivesAndKeepTheMemory)
+{
+    struct Case
+    {
+        int mode;
+        float (TptFilter::FirstOrderRun::*output) (float) noexcept;
+    };
+    const Case cases[] = {
+        { TptFilter::lowPass1, &TptFilter::FirstOrderRun::lowPass },
+        { TptFilter::highPass1, &TptFilter::FirstOrderRun::highPass },
+        { TptFilter::allPass1, &TptFilter::FirstOrderRun::allPass },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        auto reference = makeFilter (48000.0, c.mode, 700.0f);
+        auto filter = reference;
+        juce::Random rng (3);
+
+        // Runs of several lengths, each handed back before the next, as the chain does per chunk.
+        for (const int length : { 1, 5, 256, 0, 31 })
+        {
+            auto run = filter.startRun();
+            EXPECT_EQ (run.s, filter.state[0][0]);
+            EXPECT_EQ (run.G, filter.coeffs[1]);
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto x = rng.nextFloat() * 2.0f - 1.0f;
+                const auto expected = reference.processSample (x);
+                ASSERT_EQ ((run.*c.output) (x), expected) << "length " << length << " sample " << i;
+            }
+
+            filter.endRun (run);
+            ASSERT_EQ (filter.state[0][0], reference.state[0][0]);
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include "resources/Outlines.h"
-#include "resources/OutlineSources.h"
+#include "host/OutlineSources.h"
+#include "support/HostCommandRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,23 @@ TEST (StoredOutlines, AreExactlyWhatTheirSourcesBuild)
         ASSERT_EQ (built.getSize(), entry.storedSize);
         EXPECT_EQ (std::memcmp (built.getData(), entry.stored, entry.storedSize), 0);
     }
+}
+
+// The committed source is what `velk-host outlines <file>` writes today, byte for byte: no stale
+// outline, and LF line endings whatever the framework's default for text files.
+TEST (StoredOutlines, CommittedSourceIsWhatTheGeneratorWrites)
+{
+    const juce::TemporaryFile written (".cpp");
+    const auto result = runHostCommand ({ "outlines", written.getFile().getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.err;
+
+    juce::MemoryBlock generated, committed;
+    ASSERT_TRUE (written.getFile().loadFileAsData (generated));
+    ASSERT_TRUE (juce::File (VELK_SOURCE_DIR).getChildFile ("resources/Outlines.cpp").loadFileAsData (committed));
+
+    EXPECT_FALSE (generated.toString().containsChar ('\r'));
+    EXPECT_EQ (generated, committed) << "regenerate it with `velk-host outlines resources/Outlines.cpp`";
+    EXPECT_EQ (generated.toString(), OutlineSources::generateOutlinesSource());
 }
 
 TEST (StoredOutlines, FillTheirShapesUnderNonZeroWinding)
