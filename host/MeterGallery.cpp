@@ -106,9 +106,6 @@ struct CorrelometerItem : public MetersItem
 };
 
 //==============================================================================
-// Looks are shown at twice their size in a 400-pixel window, as in an 800-pixel one.
-constexpr float lookScale = 2.0f;
-
 // A toggle look off and on, each toggle of its size in a 400-pixel window with a margin around.
 template <typename Look>
 struct ToggleStatesItem : public ThemedItem

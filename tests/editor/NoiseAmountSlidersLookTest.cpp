@@ -19,7 +19,7 @@ struct BarsFixture : public juce::Component
 {
     struct Bar
     {
-        Bar (VELKAudioProcessor& processor, const juce::String& id) : look (processor, &label)
+        Bar (VELKAudioProcessor& p, const juce::String& id) : look (p, &label)
         {
             slider.setSliderStyle (juce::Slider::LinearHorizontal);
             slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -27,8 +27,8 @@ struct BarsFixture : public juce::Component
             slider.setLookAndFeel (&look);
             slider.setVisible (true);
 
-            if (processor.parameters.getParameter (id) != nullptr)
-                attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, id, slider);
+            if (p.parameters.getParameter (id) != nullptr)
+                attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (p.parameters, id, slider);
         }
 
         ~Bar() { slider.setLookAndFeel (nullptr); }
