@@ -21,8 +21,12 @@ void LinkwitzRileyCrossover::setCutoff (float frequency)
 
     dirty = false;
 
+    // At or above Nyquist the tangent turns negative or huge and the sections blow up: at rates below
+    // 241.2 Hz the 120 Hz split sits just under Nyquist instead.
+    const auto fc = std::fmin (frequency, sampleRate / 2.01f);
+
     using Numerics::sqrt2;
-    const auto K = std::tan (frequency * Numerics::pi / sampleRate);
+    const auto K = std::tan (fc * Numerics::pi / sampleRate);
 
     {
         const auto k = 1.0f / K;

@@ -13,7 +13,8 @@ public:
     /** Sets the rate in Hz, clears all memory and zeroes the coefficients; call setCutoff next. */
     void prepare (float newSampleRate);
 
-    /** Cutoff in Hz; recomputes the coefficients after prepare or when the frequency changed. Keeps the memory. */
+    /** Cutoff in Hz, limited to sampleRate / 2.01 as the noise filters are; recomputes the coefficients
+        after prepare or when the frequency changed. Keeps the memory. */
     void setCutoff (float frequency);
 
     /** Runs one section (lowPassCoeffs or highPassCoeffs with one of the four memories) on one sample of one channel. */

@@ -48,6 +48,14 @@ const juce::String VELKAudioProcessor::getName() const { return "VELK"; }
 
 void VELKAudioProcessor::prepareToPlay (double hostRate, int)
 {
+    // No host runs outside this range: a zero, negative or NaN rate breaks every coefficient and a huge
+    // one asks for a delay line beyond memory. The chain then stays unprepared and passes audio through.
+    if (! (hostRate >= minimumSampleRate && hostRate <= maximumSampleRate))
+    {
+        dspPrepared = false;
+        return;
+    }
+
     sampleRate = (float) hostRate;
     guiSampleRate.exchange (sampleRate);
     prepareChain (hostRate);

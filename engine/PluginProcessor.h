@@ -108,6 +108,10 @@ public:
     /** Band split of the last frame, [channel][low, high]. */
     std::vector<std::vector<float>> crossoverBands { { 0.0f, 0.0f }, { 0.0f, 0.0f } };
 
+    /** The sample rates in Hz that prepareToPlay accepts; any other leaves the chain unprepared and
+        the published rate as it was. */
+    static constexpr double minimumSampleRate = 1.0, maximumSampleRate = 1.0e7;
+
 private:
     void prepareChain (double hostRate);
     void processChunk (float* left, float* right, int numSamples, bool mono) noexcept;

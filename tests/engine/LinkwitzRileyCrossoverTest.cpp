@@ -520,3 +520,29 @@ TEST (LinkwitzRileyCrossover, LaneFlushAgreesWithTheScalarFlushAtTheSubnormalBou
         EXPECT_EQ (bitsOf (l.low), bitsOf (expectedOutput));
     }
 }
+
+// The split stays just under Nyquist where 120 Hz would lie above it: below 241.2 Hz. Its impulse
+// response must stay finite and die away at every such rate, and above it nothing changes.
+TEST (LinkwitzRileyCrossover, CutoffAtOrAboveNyquistIsHeldJustBelowIt)
+{
+    for (const auto rate : { 1.0f, 50.0f, 200.0f, 239.9f, 240.0f, 241.0f, 250.0f })
+    {
+        SCOPED_TRACE (rate);
+        auto crossover = makeCrossover (rate, 120.0f);
+        EXPECT_EQ (crossover.cutoff, 120.0f);
+
+        std::vector<float> left (20000, 0.0f), right (20000, 0.0f);
+        left[0] = 1.0f;
+        right[3] = -1.0f;
+        crossover.foldBassToMono (left.data(), right.data(), (int) left.size());
+
+        for (size_t i = 0; i < left.size(); ++i)
+            ASSERT_TRUE (std::isfinite (left[i]) && std::isfinite (right[i])) << "sample " << i;
+
+        EXPECT_LT (std::abs (left.back()) + std::abs (right.back()), 1.0e-6f);
+    }
+
+    // Below 241.2 Hz the coefficients are those of the limit itself.
+    EXPECT_EQ (makeCrossover (200.0f, 120.0f).lowPassCoeffs, makeCrossover (200.0f, 200.0f / 2.01f).lowPassCoeffs);
+    EXPECT_EQ (makeCrossover (200.0f, 120.0f).highPassCoeffs, makeCrossover (200.0f, 200.0f / 2.01f).highPassCoeffs);
+}

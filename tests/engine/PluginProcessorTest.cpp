@@ -1,8 +1,11 @@
 #include "engine/PluginProcessor.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <new>
 
 namespace
 {
@@ -137,6 +140,50 @@ TEST_F (PluginProcessorTest, PreparingPublishesTheRateAndStaysPrepared)
     processor->releaseResources();
     EXPECT_TRUE (processor->isPrepared.load());
     EXPECT_EQ (processor->guiSampleRate.load(), 22050.0f);
+}
+
+// A rate no host runs at (none, negative, NaN, absurdly high) would break every coefficient or ask for a
+// delay line beyond memory: the chain stays unprepared, the audio passes untouched and the window keeps
+// the rate it had.
+TEST_F (PluginProcessorTest, RateOutsideOneHertzToTenMegahertzLeavesTheChainUnprepared)
+{
+    const double refused[] = { 0.0, -48000.0, 0.5, 1.0e7 * (1.0 + 1.0e-9), 1.0e300,
+                               std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() };
+    processor->parameters.getParameter ("width")->setValueNotifyingHost (0.0f);
+
+    for (const auto rate : refused)
+    {
+        SCOPED_TRACE (rate);
+        auto fresh = std::make_unique<VELKAudioProcessor>();
+        fresh->parameters.getParameter ("width")->setValueNotifyingHost (0.0f);
+
+        for (auto* p : { fresh.get(), processor.get() })
+        {
+            if (p == processor.get())
+                p->prepareToPlay (48000.0, 1024);
+
+            const auto rateBefore = p->guiSampleRate.load();
+            const auto preparedBefore = p->isPrepared.load();
+            p->prepareToPlay (rate, 1024);
+            EXPECT_EQ (p->guiSampleRate.load(), rateBefore);
+            EXPECT_EQ (p->isPrepared.load(), preparedBefore);
+
+            const auto input = noise (2, 512);
+            auto buffer = input;
+            juce::MidiBuffer midi;
+            p->processBlock (buffer, midi);
+            EXPECT_TRUE (sameSamples (buffer, input));
+            EXPECT_EQ (p->leftRightQueue.sizeApprox(), 0u);
+        }
+    }
+
+    // Both ends of the range are taken.
+    for (const auto rate : { 1.0, 1.0e7 })
+    {
+        processor->prepareToPlay (rate, 1024);
+        EXPECT_EQ (processor->guiSampleRate.load(), (float) rate);
+        EXPECT_TRUE (processor->dspPrepared);
+    }
 }
 
 TEST_F (PluginProcessorTest, AcceptsOnlyMonoToMonoAndStereoToStereo)
