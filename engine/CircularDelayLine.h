@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Numerics.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -23,12 +25,13 @@ public:
         return buffer[(std::size_t) ((writeIndex - delaySamples - 1) & mask)];
     }
 
-    /** A run of samples: pushes each input and writes what read() gives after that push to `delayed`. */
+    /** A run of samples: pushes each input and writes what read() gives after that push to `delayed`.
+        An infinite or NaN input is pushed as 0, so that it cannot come out again a delay later. */
     inline void process (const float* input, float* delayed, int numSamples) noexcept
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            push (input[i]);
+            push (Numerics::finiteOrZero (input[i]));
             delayed[i] = read();
         }
     }

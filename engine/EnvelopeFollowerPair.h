@@ -84,11 +84,12 @@ public:
 #endif
     }
 
-    /** Writes the two states back into the followers the pair was made from. */
+    /** Writes the two states back into the followers the pair was made from. A state that overflowed
+        or took a NaN would keep every later level non-finite, so it goes back as 0 (silence). */
     void store (EnvelopeFollower& first, EnvelopeFollower& second) const noexcept
     {
-        first.state = lane (0);
-        second.state = lane (1);
+        first.state = Numerics::finiteOrZero (lane (0));
+        second.state = Numerics::finiteOrZero (lane (1));
     }
 
 private:

@@ -145,6 +145,14 @@ LinkwitzRileyCrossover::Lanes LinkwitzRileyCrossover::loadLanes() const noexcept
     return lanes;
 }
 
+void LinkwitzRileyCrossover::Lanes::clearMemory() noexcept
+{
+    const auto zero = makeVec (0.0f, 0.0f, 0.0f, 0.0f);
+
+    for (int section = 0; section < 2; ++section)
+        x1[section] = x2[section] = y1[section] = y2[section] = zero;
+}
+
 void LinkwitzRileyCrossover::storeLanes (const Lanes& lanes) noexcept
 {
     std::vector<std::vector<float>>* low[2] = { &lowPassState1, &lowPassState2 };
@@ -193,6 +201,9 @@ void LinkwitzRileyCrossover::foldBassToMono (float* left, float* right, int numS
             r[i] = low + bands[3][i];
         }
     }
+
+    if (! lanes.memoryIsFinite())
+        lanes.clearMemory();
 
     storeLanes (lanes);
 

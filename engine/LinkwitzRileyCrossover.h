@@ -41,6 +41,12 @@ public:
         template <bool flushSubnormals>
         inline void step (float left, float right, float* bands) noexcept;
 
+        /** False when any memory is infinite or NaN, which the recursion would never leave. */
+        inline bool memoryIsFinite() const noexcept;
+
+        /** Clears every memory. */
+        void clearMemory() noexcept;
+
         Vec b0, b1, b2, a1, a2;
         /** Memory of section 1 and section 2 of each lane. */
         Vec x1[2], x2[2], y1[2], y2[2];
@@ -53,7 +59,8 @@ public:
     void storeLanes (const Lanes& lanes) noexcept;
 
     /** In place: both channels get the mean of the two low bands plus their own high band. When
-        `lastBands` is given, it receives the bands of the last frame in the order of processFrame. */
+        `lastBands` is given, it receives the bands of the last frame in the order of processFrame.
+        A memory that went infinite or NaN in the run is cleared at its end, so the next run is sound again. */
     void foldBassToMono (float* left, float* right, int numSamples, float* lastBands = nullptr) noexcept;
 
     float sampleRate = 44100.0f;
@@ -169,3 +176,24 @@ inline void LinkwitzRileyCrossover::Lanes::step (float left, float right, float*
 }
 
 #endif
+
+inline bool LinkwitzRileyCrossover::Lanes::memoryIsFinite() const noexcept
+{
+    // x * 0 is 0 for every finite x and NaN for an infinite or NaN one; the sum is NaN if any lane was.
+#if VELK_SSE2
+    const auto zero = _mm_setzero_ps();
+    const auto probe = [zero] (__m128 a, __m128 b)
+    { return _mm_add_ps (_mm_mul_ps (a, zero), _mm_mul_ps (b, zero)); };
+    const auto sum = _mm_add_ps (_mm_add_ps (probe (x1[0], x1[1]), probe (x2[0], x2[1])),
+                                 _mm_add_ps (probe (y1[0], y1[1]), probe (y2[0], y2[1])));
+    return _mm_movemask_ps (_mm_cmpunord_ps (sum, sum)) == 0;
+#else
+    auto sum = 0.0f;
+
+    for (int section = 0; section < 2; ++section)
+        for (int i = 0; i < 4; ++i)
+            sum = sum + (x1[section].v[i] * 0.0f + x2[section].v[i] * 0.0f) + (y1[section].v[i] * 0.0f + y2[section].v[i] * 0.0f);
+
+    return sum == sum;
+#endif
+}

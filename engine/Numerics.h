@@ -9,6 +9,9 @@
 #define VELK_SSE2 0
 #endif
 
+#include <cmath>
+#include <limits>
+
 namespace Numerics
 {
 /** The square root of two as a single-precision constant: every mid/side conversion divides by it. */
@@ -28,5 +31,11 @@ constexpr float floorDb = -96.0f;
 inline float flushSubnormal (float x) noexcept
 {
     return x != 0.0f && x < smallestNormal && x > -smallestNormal ? 0.0f : x;
+}
+
+/** x, or 0 when x is infinite or NaN: what a memory or an input that went bad starts again from. */
+inline float finiteOrZero (float x) noexcept
+{
+    return std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f;
 }
 } // namespace Numerics

@@ -206,10 +206,11 @@ void VELKAudioProcessor::processChunk (float* left, float* right, int n, bool mo
     // The chain runs in passes over the chunk: the blocks' recursions (followers, delay, noise filters,
     // crossover) in their own loops, the chain's plain arithmetic in loops the compiler can vectorise.
     // Each value still goes through exactly the operations of the per-sample chain.
+    // An infinite or NaN input sample is processed as silence.
     for (int i = 0; i < n; ++i)
     {
-        const auto L = left[i];
-        const auto R = right[i];
+        const auto L = Numerics::finiteOrZero (left[i]);
+        const auto R = Numerics::finiteOrZero (right[i]);
         sc.inL[i] = L;
         sc.inR[i] = R;
         sc.level[i] = (std::abs (L) + std::abs (R)) * 0.5f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Numerics.h"
+
 #include <vector>
 
 /** One-channel multi-mode filter in topology-preserving (trapezoidal) form; single precision.
@@ -50,8 +52,9 @@ public:
     /** The memory and gain of a first-order mode, for a run of samples. */
     FirstOrderRun startRun() const noexcept { return { state[0][0], coeffs[1] }; }
 
-    /** Keeps the memory of a finished run. */
-    void endRun (const FirstOrderRun& run) noexcept { state[0][0] = run.s; }
+    /** Keeps the memory of a finished run; a memory that went infinite or NaN would stay so, and
+        starts again from 0 instead. */
+    void endRun (const FirstOrderRun& run) noexcept { state[0][0] = Numerics::finiteOrZero (run.s); }
 
     /** Filter memory per channel: { s1, s2 }. */
     std::vector<std::vector<float>> state;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 TEST (CircularDelayLine, RingIsTheSmallestPowerOfTwoAboveTheDelay)
 {
     struct Case
@@ -104,4 +107,23 @@ TEST (CircularDelayLine, ProcessingARunIsPushThenReadPerSample)
             ASSERT_EQ (line.writeIndex, reference.writeIndex);
         }
     }
+}
+
+// An infinite or NaN sample would come out again a delay later, into a block that never saw it.
+TEST (CircularDelayLine, RunStoresInfiniteOrNaNInputAsZero)
+{
+    CircularDelayLine line;
+    line.prepare (2);
+    const float input[] = { 1.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                            4.0f, 5.0f, -std::numeric_limits<float>::infinity(), 7.0f, 8.0f, 9.0f };
+    float delayed[9];
+    line.process (input, delayed, 9);
+
+    const float expected[] = { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 4.0f, 5.0f, 0.0f, 7.0f };
+
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ (delayed[i], expected[i]) << i;
+
+    for (const auto x : line.buffer)
+        EXPECT_TRUE (std::isfinite (x));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -100,6 +101,13 @@ TEST (EnvelopeFollowerPair, FollowsLikeTwoFollowersBitForBit)
                 }
 
                 pair.store (first, second);
+
+                // A state that went infinite or NaN is handed back as silence; the followers run one
+                // after the other start again from there too.
+                for (auto* reference : { &firstReference, &secondReference })
+                    if (! std::isfinite (reference->state))
+                        reference->state = 0.0f;
+
                 ASSERT_EQ (bitsOf (first.state), bitsOf (firstReference.state));
                 ASSERT_EQ (bitsOf (second.state), bitsOf (secondReference.state));
                 start = end;
@@ -121,4 +129,32 @@ TEST (EnvelopeFollowerPair, LanesStayApart)
     float firstLevel, secondLevel;
     pair.levels (firstLevel, secondLevel);
     EXPECT_EQ (firstLevel, 0.5f);
+}
+
+// One broken input sample must not leave the followers reading a broken level for good.
+TEST (EnvelopeFollowerPair, StateThatWentInfiniteOrNaNIsHandedBackAsSilence)
+{
+    const float broken[] = { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN(), 1.0e30f };
+
+    for (const auto x : broken)
+    {
+        SCOPED_TRACE (x);
+        auto first = makeFollower (0.0f, 50.0f), second = makeFollower (5.0f, 0.0f);
+        EnvelopeFollowerPair pair (first, second);
+        pair.step (0.5f);
+        pair.step (x);
+        pair.store (first, second);
+        EXPECT_EQ (first.state, 0.0f);
+        EXPECT_EQ (second.state, 0.0f);
+
+        // From there on the levels are those of a follower that heard silence first.
+        auto fresh = makeFollower (0.0f, 50.0f);
+        EnvelopeFollowerPair again (first, second);
+        again.step (0.25f);
+        float firstLevel, secondLevel;
+        again.levels (firstLevel, secondLevel);
+        EXPECT_EQ (bitsOf (firstLevel), bitsOf (fresh.processLevel (0.25f)));
+        EXPECT_TRUE (std::isfinite (secondLevel));
+    }
 }

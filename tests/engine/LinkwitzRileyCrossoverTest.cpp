@@ -546,3 +546,40 @@ TEST (LinkwitzRileyCrossover, CutoffAtOrAboveNyquistIsHeldJustBelowIt)
     EXPECT_EQ (makeCrossover (200.0f, 120.0f).lowPassCoeffs, makeCrossover (200.0f, 200.0f / 2.01f).lowPassCoeffs);
     EXPECT_EQ (makeCrossover (200.0f, 120.0f).highPassCoeffs, makeCrossover (200.0f, 200.0f / 2.01f).highPassCoeffs);
 }
+
+// A memory that went infinite or NaN would keep the recursion there for good: the fold clears it at
+// the end of the run in which it happened, and the next run sounds as from a fresh crossover.
+TEST (LinkwitzRileyCrossover, FoldClearsAMemoryThatWentInfiniteOrNaN)
+{
+    const float broken[] = { std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 3.0e38f };
+
+    for (const auto x : broken)
+    {
+        SCOPED_TRACE (x);
+        auto crossover = makeCrossover (48000.0f, 120.0f);
+        std::vector<float> left (300, 0.25f), right (300, -0.5f);
+        left[100] = x;
+        right[100] = x;
+        crossover.foldBassToMono (left.data(), right.data(), (int) left.size());
+
+        for (auto* memory : memoriesOf (crossover))
+            for (const auto& channel : *memory)
+                for (const auto value : channel)
+                    EXPECT_EQ (value, 0.0f);
+
+        auto fresh = makeCrossover (48000.0f, 120.0f);
+        std::vector<float> l1 (256), r1 (256);
+
+        for (size_t i = 0; i < l1.size(); ++i)
+        {
+            l1[i] = std::sin ((float) i * 0.05f);
+            r1[i] = 0.5f * std::cos ((float) i * 0.02f);
+        }
+
+        auto l2 = l1, r2 = r1;
+        crossover.foldBassToMono (l1.data(), r1.data(), (int) l1.size());
+        fresh.foldBassToMono (l2.data(), r2.data(), (int) l2.size());
+        EXPECT_EQ (l1, l2);
+        EXPECT_EQ (r1, r2);
+    }
+}

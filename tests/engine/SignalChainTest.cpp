@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -589,4 +592,106 @@ TEST (SignalChainDenormals, ProcessingTreatsSubnormalsAsZeroAndRestoresTheCaller
 
     EXPECT_EQ (readFpMode(), modeBefore);
 }
+//==============================================================================
+// One bad sample in an ordinary signal: infinite, NaN, or finite but so large that a square or a sum
+// overflows. It must not poison what follows.
+struct BadSample
+{
+    const char* name;
+    float value;
+    bool processedAsSilence; // an infinite or NaN input sample reads as 0
+};
+
+const BadSample badSamples[] = {
+    { "NaN", std::numeric_limits<float>::quiet_NaN(), true },
+    { "PlusInfinity", std::numeric_limits<float>::infinity(), true },
+    { "MinusInfinity", -std::numeric_limits<float>::infinity(), true },
+    { "Huge", 1.0e30f, false },
+    { "LargestFloat", std::numeric_limits<float>::max(), false },
+};
+
+const std::vector<std::pair<const char*, std::vector<Setting>>> statefulSettings {
+    { "BassMono", { { "bassMono", 1.0f } } },
+    { "NoiseMid", with (cutoffs200And8k, { { "noiseMidAmt", 0.5f } }) },
+    { "NoiseSide", { { "noiseSideAmt", 1.0f } } },
+    { "Stereoize", { { "stereoize", 1.0f } } },
+    { "EverythingOn", everythingOn },
+};
+
+// Processes 12 blocks of 512 with `bad` at frame `at` of block 2 (both channels when `both`), the noise
+// seeded so that two runs draw the same numbers; returns the output.
+juce::AudioBuffer<float> runWithBadSample (const std::vector<Setting>& settings, int channels, float bad, int at, bool both)
+{
+    ChainFixture f (channels);
+    f.prepare (48000.0);
+    f.apply (settings);
+    f.processor->random.setSeed (99);
+    auto signal = ChainFixture::makeSignal (channels, 12 * 512, 48000.0);
+    signal.setSample (0, 2 * 512 + at, bad);
+
+    if (both)
+        signal.setSample (channels - 1, 2 * 512 + at, bad);
+
+    f.processInBlocks (signal, { 512 });
+    return signal;
+}
+
+TEST (SignalChainRecovery, OutputIsFiniteAgainFromTheBlockAfterABadSample)
+{
+    for (const auto& [settingName, settings] : statefulSettings)
+        for (const auto& bad : badSamples)
+            for (const int channels : { 2, 1 })
+                for (const int at : { 100, 511 })
+                    for (const bool both : { false, true })
+                    {
+                        SCOPED_TRACE (testing::Message() << settingName << ", " << bad.name << ", " << channels
+                                                         << " channels, frame " << at << (both ? ", both channels" : ""));
+                        const auto out = runWithBadSample (settings, channels, bad.value, at, both);
+
+                        // Stereoize plays a huge sample again 4.3 ms later, and that echo may overflow in
+                        // its own right: with it, the output is finite from the block after the echo.
+                        const auto hasEcho = std::any_of (settings.begin(), settings.end(), [] (const Setting& x)
+                                                          { return std::string (x.id) == "stereoize"; });
+                        const auto firstFinite = (hasEcho ? 4 : 3) * 512;
+
+                        for (int ch = 0; ch < channels; ++ch)
+                            for (int i = firstFinite; i < out.getNumSamples(); ++i)
+                                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "channel " << ch << " frame " << i;
+
+                        // An infinite or NaN input sample is exactly a silent one.
+                        if (bad.processedAsSilence)
+                        {
+                            const auto silent = runWithBadSample (settings, channels, 0.0f, at, both);
+
+                            for (int ch = 0; ch < channels; ++ch)
+                                ASSERT_EQ (std::memcmp (out.getReadPointer (ch), silent.getReadPointer (ch),
+                                                        sizeof (float) * (size_t) out.getNumSamples()),
+                                           0)
+                                    << "channel " << ch;
+                        }
+                    }
+}
+
+// Every rate the processor accepts, with everything on: no NaN or infinity comes out, also where the
+// 120 Hz split would lie above Nyquist (below 240 Hz).
+TEST (SignalChainRecovery, EveryAcceptedRateGivesFiniteOutput)
+{
+    for (const double rate : { 1.0, 50.0, 239.0, 240.0, 241.2, 1000.0, 8000.0, 44100.0, 768000.0, 1.0e7 })
+    {
+        SCOPED_TRACE (rate);
+        ChainFixture f;
+        f.prepare (rate);
+        f.apply (everythingOn);
+        auto signal = ChainFixture::makeSignal (2, 8192, rate);
+        f.processInBlocks (signal, { 512, 7 });
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (signal.getSample (ch, i))) << "channel " << ch << " frame " << i;
+
+        for (const auto& [a, b] : ChainFixture::drain (f.processor->leftRightQueue))
+            ASSERT_TRUE (std::isfinite (a) && std::isfinite (b));
+    }
+}
+
 } // namespace

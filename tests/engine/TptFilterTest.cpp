@@ -380,3 +380,26 @@ TEST (TptFilter, FirstOrderRunsGiveWhatProcessSampleGivesAndKeepTheMemory)
         }
     }
 }
+
+// The noise paths feed the filters a NaN when their level overflows; the memory must not keep it.
+TEST (TptFilter, RunHandsBackAnInfiniteOrNaNMemoryAsZero)
+{
+    const float broken[] = { std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 3.0e38f };
+
+    for (const auto mode : { TptFilter::lowPass1, TptFilter::highPass1 })
+        for (const auto x : broken)
+        {
+            SCOPED_TRACE (testing::Message() << "mode " << mode << " input " << x);
+            auto filter = makeFilter (48000.0, mode, 20000.0f);
+            auto run = filter.startRun();
+            run.lowPass (0.5f);
+            run.lowPass (x);
+            run.lowPass (x);
+            filter.endRun (run);
+            EXPECT_EQ (filter.state[0][0], 0.0f);
+
+            // Afterwards the filter answers as a fresh one does.
+            auto fresh = makeFilter (48000.0, mode, 20000.0f);
+            EXPECT_EQ (filter.processSample (0.25f), fresh.processSample (0.25f));
+        }
+}
