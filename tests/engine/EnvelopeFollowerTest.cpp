@@ -231,3 +231,22 @@ TEST (EnvelopeFollower, PrepareClearsTheStateAndSetParametersKeepsIt)
     EXPECT_EQ (follower.attackCoef, attack);
     EXPECT_EQ (follower.releaseCoef, release);
 }
+
+// A time below 0 makes no sense and NaN none at all: both act as an instant response, never as an
+// unstable or NaN coefficient.
+TEST (EnvelopeFollower, NegativeOrNaNTimesActAsInstant)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const float times[] = { -5.0f, -0.001f, nan, -std::numeric_limits<float>::infinity() };
+
+    for (const auto ms : times)
+    {
+        SCOPED_TRACE (ms);
+        auto follower = makeFollower (48000.0f, ms, ms, false, false);
+        EXPECT_EQ (follower.attackCoef, 0.0f);
+        EXPECT_EQ (follower.releaseCoef, 0.0f);
+        EXPECT_EQ (follower.process (0.75f), 0.75f);
+        EXPECT_EQ (follower.process (0.25f), 0.25f);
+        EXPECT_EQ (follower.process (0.0f), 0.0f);
+    }
+}

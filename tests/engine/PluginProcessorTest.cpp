@@ -186,6 +186,57 @@ TEST_F (PluginProcessorTest, RateOutsideOneHertzToTenMegahertzLeavesTheChainUnpr
     }
 }
 
+// Every allocation of a preparation may find no memory; wherever it fails, the half-prepared chain
+// must not run: the audio passes untouched until a preparation succeeds.
+TEST_F (PluginProcessorTest, PreparationThatRunsOutOfMemoryPartWayLeavesTheAudioUntouched)
+{
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "allocation hooks are off in sanitizer builds";
+
+    processor->parameters.getParameter ("width")->setValueNotifyingHost (0.0f);
+    processor->parameters.getParameter ("bassMono")->setValueNotifyingHost (1.0f);
+    processor->prepareToPlay (44100.0, 1024);
+    const auto input = noise (2, 512);
+    juce::MidiBuffer midi;
+
+    long failing = 1;
+
+    for (;; ++failing)
+    {
+        ASSERT_LT (failing, 1000);
+        bool threw = false;
+
+        try
+        {
+            AllocationCounter::Scope scope;
+            scope.failNew (failing);
+            processor->prepareToPlay (96000.0, 1024);
+        }
+        catch (const std::bad_alloc&)
+        {
+            threw = true;
+        }
+
+        if (! threw)
+            break;
+
+        SCOPED_TRACE (failing);
+        EXPECT_FALSE (processor->dspPrepared);
+        auto buffer = input;
+        processor->processBlock (buffer, midi);
+        EXPECT_TRUE (sameSamples (buffer, input));
+        EXPECT_EQ (processor->leftRightQueue.sizeApprox(), 0u);
+    }
+
+    // Some allocation did fail, and the preparation that found memory runs the chain again.
+    EXPECT_GT (failing, 1);
+    EXPECT_TRUE (processor->dspPrepared);
+    auto buffer = input;
+    processor->processBlock (buffer, midi);
+    EXPECT_FALSE (sameSamples (buffer, input));
+    EXPECT_EQ (buffer.getSample (0, 100), buffer.getSample (1, 100));
+}
+
 TEST_F (PluginProcessorTest, AcceptsOnlyMonoToMonoAndStereoToStereo)
 {
     const struct

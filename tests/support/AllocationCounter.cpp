@@ -50,8 +50,17 @@ inline void recordMalloc (std::size_t size) noexcept
     }
 }
 
+// True when this throwing operator new is the one the scope asked to fail.
+inline bool failsThisNew() noexcept
+{
+    return counter != nullptr && ++counter->newCalls == counter->failingNew;
+}
+
 void* allocate (std::size_t size)
 {
+    if (failsThisNew())
+        throw std::bad_alloc();
+
     recordNew (size);
 
     if (auto* p = __libc_malloc (size == 0 ? 1 : size))
@@ -62,6 +71,9 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
+    if (failsThisNew())
+        throw std::bad_alloc();
+
     recordNew (size);
 
     if (auto* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))

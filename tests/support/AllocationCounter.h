@@ -26,10 +26,15 @@ public:
     /** The bytes asked for through operator new alone. */
     std::size_t newBytes() const noexcept { return tally.newBytes; }
 
+    /** Makes the n-th throwing operator new of this scope (counting from 1) throw std::bad_alloc, as
+        an allocation that finds no memory would; 0 fails none. */
+    void failNew (long n) noexcept { tally.failingNew = n; }
+
     struct Tally
     {
         long allocations = 0;
         std::size_t newBytes = 0, mallocBytes = 0;
+        long newCalls = 0, failingNew = 0;
     };
 
 private:
