@@ -18,9 +18,15 @@ void Correlometer::drainQueue() noexcept
     while (processor.leftRightQueue.tryDequeue (pair))
     {
         const auto [left, right] = pair;
-        lrAverage.push (left * right);
-        llAverage.push (left * left);
-        rrAverage.push (right * right);
+        auto lr = left * right, ll = left * left, rr = right * right;
+
+        // An infinite or NaN product would stay in the running sums for good: it counts as silence.
+        if (! std::isfinite (lr + ll + rr))
+            lr = ll = rr = 0.0f;
+
+        lrAverage.push (lr);
+        llAverage.push (ll);
+        rrAverage.push (rr);
 
         if (llAverage.mean < floor)
             llAverage.mean = 0.0f;

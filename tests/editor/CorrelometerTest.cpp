@@ -277,3 +277,21 @@ TEST (Correlometer, DrainAllocatesNothing)
 
     EXPECT_EQ (f.queue().sizeApprox(), 0u);
 }
+
+// A block whose output overflowed (a huge input widened by 20 dB) puts infinite pairs in the queue.
+// They must not stay in the running sums: the meter reads the correlation of what follows.
+TEST (Correlometer, InfiniteOutputPairsDoNotStayInTheReading)
+{
+    MeterFixture f;
+    f.chain.set ("width", 1.0f);
+    f.feed (512, [] (int i)
+            { return std::pair<float, float> { i == 100 ? 3.0e38f : 0.1f, i == 100 ? -3.0e38f : -0.1f }; });
+
+    f.feed (30000, [] (int i)
+            { auto s = sine (i, 0.05f); return std::pair<float, float> { s.first, -s.first }; });
+    EXPECT_EQ (f.meter.getCorrelation(), -1.0f);
+
+    const auto& b = f.meter.barArea;
+    DrawingRecorder r (f.meter);
+    GuiHarness::expectRectNear (r.ofKind (Fill::rectangle).at (0).bounds, b.withRight (b.getCentreX()));
+}
