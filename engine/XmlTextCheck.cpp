@@ -1,7 +1,9 @@
 #include "engine/XmlTextCheck.h"
 
+#include <algorithm>
 #include <cstring>
-#include <set>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -11,10 +13,20 @@ namespace
 // type are parsed as further elements, out of reach of any check of the text. Before it runs, the
 // text must be plain well-formed XML without a document type, with processing instructions only
 // before the root element, and with a bounded depth. Every document the framework writes passes.
+//
+// Its cost must stay bounded too: the framework interns every tag and attribute name in one sorted
+// pool shared by the whole process (inserting is linear in the pool, so many distinct names cost
+// quadratic time), and its property sets look keys up one by one. Hence the limits on elements,
+// attributes and names. The check reads bytes: the structure is ASCII, and UTF-8 never hides an
+// ASCII byte inside a longer character.
 class WellFormedCheck
 {
 public:
-    explicit WellFormedCheck (const juce::String& text) : p (text.getCharPointer()) {}
+    WellFormedCheck (const juce::String& text, const XmlTextCheck::Limits& l)
+        : p (text.toRawUTF8()), limits (l)
+    {
+        names.reserve ((size_t) juce::jmax (0, limits.maxNames) + 1);
+    }
 
     /** Empty when the text passes, otherwise what is wrong with it. */
     juce::String run()
@@ -27,8 +39,6 @@ public:
         if (*p != '<')
             return "there is no root element";
 
-        juce::StringArray open;
-
         for (;;)
         {
             if (*p == '<' && p[1] != '/' && p[1] != '!' && p[1] != '?')
@@ -37,20 +47,26 @@ public:
                 bool selfClosing = false;
                 const auto name = readName();
 
-                if (name.isEmpty())
+                if (name.empty())
                     return "a tag has no name";
 
+                if (++numElements > limits.maxElements)
+                    return "it holds more than " + juce::String (limits.maxElements) + " elements";
+
+                if (auto problem = noteName (name); problem.isNotEmpty())
+                    return problem;
+
                 if (auto problem = readAttributes (selfClosing); problem.isNotEmpty())
-                    return problem + " in <" + name + ">";
+                    return problem + " in <" + juce::String (name.data(), name.size()) + ">";
 
                 if (! selfClosing)
                 {
-                    open.add (name);
+                    open.push_back (name);
 
-                    if (open.size() > XmlTextCheck::maxNesting)
-                        return "elements are nested deeper than " + juce::String (XmlTextCheck::maxNesting) + " levels";
+                    if ((int) open.size() > limits.maxNesting)
+                        return "elements are nested deeper than " + juce::String (limits.maxNesting) + " levels";
                 }
-                else if (open.isEmpty())
+                else if (open.empty())
                 {
                     return {};
                 }
@@ -61,14 +77,14 @@ public:
                 const auto name = readName();
                 skipSpace();
 
-                if (*p != '>' || open.isEmpty() || name != open[open.size() - 1])
+                if (*p != '>' || open.empty() || name != open.back())
                     return "an end tag does not match";
 
                 ++p;
-                open.remove (open.size() - 1);
+                open.pop_back();
 
                 // The parser stops after the root element; what follows does not matter.
-                if (open.isEmpty())
+                if (open.empty())
                     return {};
             }
             else if (auto problem = skipContent(); problem.isNotEmpty())
@@ -79,22 +95,40 @@ public:
     }
 
 private:
-    juce::String::CharPointerType p;
+    const char* p;
+    const XmlTextCheck::Limits& limits;
+    int numElements = 0, numAttributes = 0;
+    std::vector<std::string_view> open, names, attributeNames;
+
+    // Kept sorted: at most maxNames entries, so each lookup costs a few comparisons.
+    juce::String noteName (std::string_view name)
+    {
+        const auto place = std::lower_bound (names.begin(), names.end(), name);
+
+        if (place != names.end() && *place == name)
+            return {};
+
+        if ((int) names.size() >= limits.maxNames)
+            return "it holds more than " + juce::String (limits.maxNames) + " distinct names";
+
+        names.insert (place, name);
+        return {};
+    }
 
     bool startsWith (const char* s) const
     {
         auto q = p;
 
         for (; *s != 0; ++s, ++q)
-            if (*q != (juce::juce_wchar) (unsigned char) *s)
+            if (*q != *s)
                 return false;
 
         return true;
     }
 
-    static bool isSpace (juce::juce_wchar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-    static bool isNameChar (juce::juce_wchar c)
+    static bool isNameChar (char c)
     {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
                || c == '_' || c == '-' || c == ':' || c == '.';
@@ -115,11 +149,13 @@ private:
 
     bool skipPast (const char* terminator)
     {
+        const auto first = *terminator;
+
         while (*p != 0)
         {
-            if (startsWith (terminator))
+            if (*p == first && startsWith (terminator))
             {
-                p += (int) strlen (terminator);
+                p += strlen (terminator);
                 return true;
             }
 
@@ -154,9 +190,9 @@ private:
     }
 
     // A name starts with a letter, '_' or ':' (what the framework's writer accepts too).
-    juce::String readName()
+    std::string_view readName()
     {
-        auto start = p;
+        const auto* start = p;
         const auto first = *p;
 
         if (! (((first | 0x20) >= 'a' && (first | 0x20) <= 'z') || first == '_' || first == ':'))
@@ -165,7 +201,7 @@ private:
         while (isNameChar (*p))
             ++p;
 
-        return juce::String (start, p);
+        return { start, (size_t) (p - start) };
     }
 
     // After '&': only the predefined entities and character references of real code points.
@@ -175,7 +211,7 @@ private:
         {
             if (startsWith (named))
             {
-                p += (int) strlen (named);
+                p += strlen (named);
                 return true;
             }
         }
@@ -194,7 +230,7 @@ private:
 
         for (;; ++p, ++digits)
         {
-            const auto value = hex ? juce::CharacterFunctions::getHexDigitValue (*p)
+            const auto value = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *p)
                                    : (*p >= '0' && *p <= '9' ? (int) (*p - '0') : -1);
 
             if (value < 0 || digits > 7)
@@ -212,37 +248,44 @@ private:
 
     juce::String readAttributes (bool& selfClosing)
     {
-        std::set<juce::String> names;
+        attributeNames.clear();
 
         for (;;)
         {
             const bool spaced = skipSpace();
 
-            if (startsWith ("/>"))
+            if (startsWith ("/>") || *p == '>')
             {
-                p += 2;
-                selfClosing = true;
-                return {};
-            }
+                selfClosing = *p == '/';
+                p += selfClosing ? 2 : 1;
 
-            if (*p == '>')
-            {
-                ++p;
+                // The tree keeps the first of two equal names but writes the last one out.
+                std::sort (attributeNames.begin(), attributeNames.end());
+
+                if (std::adjacent_find (attributeNames.begin(), attributeNames.end()) != attributeNames.end())
+                    return "an attribute is repeated";
+
                 return {};
             }
 
             auto name = readName();
 
-            if (! spaced || name.isEmpty())
+            if (! spaced || name.empty())
                 return "an attribute is malformed";
 
-            // The framework stores binary values as "base64:" attributes of the same name.
-            if (name.startsWith ("base64:"))
-                name = name.substring (7);
+            if (++numAttributes > limits.maxAttributes)
+                return "it holds more than " + juce::String (limits.maxAttributes) + " attributes";
 
-            // The tree keeps the first of two equal names but writes the last one out.
-            if (! names.insert (name).second)
-                return "an attribute is repeated";
+            if (auto problem = noteName (name); problem.isNotEmpty())
+                return problem;
+
+            // The framework stores binary values as "base64:" attributes of the same name.
+            constexpr std::string_view binaryPrefix ("base64:");
+
+            if (name.substr (0, binaryPrefix.size()) == binaryPrefix)
+                name.remove_prefix (binaryPrefix.size());
+
+            attributeNames.push_back (name);
             skipSpace();
 
             if (*p != '=')
@@ -399,7 +442,13 @@ bool XmlTextCheck::isStrictUtf8 (const void* data, size_t numBytes) noexcept
     return true;
 }
 
-juce::String XmlTextCheck::findProblem (const juce::String& text)
+juce::String XmlTextCheck::findProblem (const juce::String& text, const Limits& limits)
 {
-    return WellFormedCheck (text).run();
+    // Refused before the pass: the framework would copy all of it.
+    if (const auto size = text.getNumBytesAsUTF8(); size > limits.maxBytes)
+        return "it is larger than " + juce::String ((juce::int64) limits.maxBytes) + " bytes";
+
+    return WellFormedCheck (text, limits).run();
 }
+
+juce::String XmlTextCheck::findProblem (const juce::String& text) { return findProblem (text, Limits()); }

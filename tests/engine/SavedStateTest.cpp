@@ -179,7 +179,7 @@ TEST_F (SavedState, IgnoredBlocksChangeNothing)
     const juce::uint8 notUtf8[] = { '<', 'P', 'a', 'r', 'a', 'm', 's', '>', 0xC3, 0x28, '<', '/', 'P', 'a', 'r', 'a', 'm', 's', '>' };
     juce::String deep;
 
-    for (int i = 0; i < XmlTextCheck::maxNesting + 1; ++i)
+    for (int i = 0; i < XmlTextCheck::Limits().maxNesting + 1; ++i)
         deep << "<Params>";
 
     // Deep enough to overflow the stack of the framework's recursive parser.

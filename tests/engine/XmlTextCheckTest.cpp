@@ -54,7 +54,7 @@ TEST (XmlTextCheck, RefusesWhatTheParserCannotReadSafelyAndPassesTheRest)
         { "text, comments and CDATA in an element", "<R>hello <!-- a -- b --> <![CDATA[<x>&]]> &amp;&lt;&#65;&#x1F600;</R>", Expected::passes },
         { "quotes of both kinds and entities in values", "<R a='1' b=\"&quot;&apos;\" c='&#10;'/>", Expected::passes },
         { "anything after the root", "<R/>garbage <<<", Expected::passes },
-        { "nesting at the limit", nested (XmlTextCheck::maxNesting), Expected::passes },
+        { "nesting at the limit", nested (XmlTextCheck::Limits().maxNesting), Expected::passes },
         { "names with digits, dots, dashes and colons", "<a:b.c-1 _x=\"1\"><_d/></a:b.c-1>", Expected::passes },
         { "multi-byte UTF-8", juce::String (juce::CharPointer_UTF8 ("<R a=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\"/>")), Expected::passes },
 
@@ -62,7 +62,7 @@ TEST (XmlTextCheck, RefusesWhatTheParserCannotReadSafelyAndPassesTheRest)
         { "empty", "", Expected::notWellFormed },
         { "no root element", "just text", Expected::notWellFormed },
         { "document type", "<!DOCTYPE R [<!ENTITY w \"0.1\">]><R v=\"&w;\"/>", Expected::notWellFormed },
-        { "nesting beyond the limit", nested (XmlTextCheck::maxNesting + 1), Expected::notWellFormed },
+        { "nesting beyond the limit", nested (XmlTextCheck::Limits().maxNesting + 1), Expected::notWellFormed },
         { "instruction inside an element", "<R><?pi x?> text</R>", Expected::notWellFormed },
         { "declaration inside an element", "<R><!ELEMENT x ANY></R>", Expected::notWellFormed },
         { "unclosed root", "<R><E/>", Expected::notWellFormed },
@@ -90,8 +90,83 @@ TEST (XmlTextCheck, RefusesWhatTheParserCannotReadSafelyAndPassesTheRest)
         EXPECT_EQ (result, c.expected) << nameOf (result) << ": " << XmlTextCheck::findProblem (c.text);
     }
 
-    // A deep text, far beyond what the parser's recursion survives, is refused without recursing.
-    EXPECT_EQ (check ("<R>" + juce::String::repeatedString ("<a>", 200000)), Expected::notWellFormed);
+    // A deep text, far beyond what the parser's recursion survives, is refused without recursing
+    // (even where its size would be allowed).
+    XmlTextCheck::Limits roomy;
+    roomy.maxBytes = 1 << 20;
+    EXPECT_NE (XmlTextCheck::findProblem ("<R>" + juce::String::repeatedString ("<a>", 200000), roomy), "");
+}
+
+TEST (XmlTextCheck, TakesTextUpToEachLimitAndRefusesOneBeyond)
+{
+    struct Case
+    {
+        const char* what;
+        XmlTextCheck::Limits limits;
+        juce::String atLimit, beyond;
+    };
+
+    const XmlTextCheck::Limits state;
+    auto settings = state;
+    settings.maxElements = 256;
+
+    const auto repeated = [] (const char* s, int n)
+    { return juce::String::repeatedString (s, juce::jmax (0, n)); };
+
+    // The root and n - 1 empty children.
+    const auto elements = [&] (int n)
+    { return "<R>" + repeated ("<e/>", n - 1) + "</R>"; };
+
+    // Four attributes on each of 256 children, one more on the root beyond the limit.
+    const auto attributes = [&] (bool oneMore)
+    { return juce::String (oneMore ? "<R f=''>" : "<R>") + repeated ("<e a='' b='' c='' d=''/>", state.maxAttributes / 4) + "</R>"; };
+
+    // The root's name and n - 1 distinct tags, or attribute names.
+    const auto tags = [] (int n)
+    {
+        juce::String text ("<R>");
+
+        for (int i = 1; i < n; ++i)
+            text << "<t" << i << "/>";
+
+        return text + "</R>";
+    };
+
+    const auto attributeNames = [] (int n)
+    {
+        juce::String text ("<R");
+
+        for (int i = 1; i < n; ++i)
+            text << " a" << i << "=''";
+
+        return text + "/>";
+    };
+
+    const auto bytes = [&] (size_t n)
+    { return "<R>" + repeated ("x", (int) n - 7) + "</R>"; };
+
+    const auto nested = [&] (int levels)
+    { return repeated ("<a>", levels) + repeated ("</a>", levels); };
+
+    const Case cases[] = {
+        { "bytes", state, bytes (state.maxBytes), bytes (state.maxBytes + 1) },
+        { "elements", state, elements (state.maxElements), elements (state.maxElements + 1) },
+        { "elements of a settings file", settings, elements (settings.maxElements), elements (settings.maxElements + 1) },
+        { "attributes", state, attributes (false), attributes (true) },
+        { "distinct tag names", state, tags (state.maxNames), tags (state.maxNames + 1) },
+        { "distinct attribute names", state, attributeNames (state.maxNames), attributeNames (state.maxNames + 1) },
+        { "nesting", state, nested (state.maxNesting), nested (state.maxNesting + 1) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (XmlTextCheck::findProblem (c.atLimit, c.limits), "");
+        EXPECT_NE (XmlTextCheck::findProblem (c.beyond, c.limits), "");
+    }
+
+    // The state's limits are the default.
+    EXPECT_NE (XmlTextCheck::findProblem (elements (state.maxElements + 1)), "");
 }
 
 TEST (XmlTextCheck, AcceptsOnlyStrictUtf8UpToTheFirstZeroByte)
