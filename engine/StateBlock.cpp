@@ -3,6 +3,7 @@
 #include "engine/XmlTextCheck.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -14,6 +15,27 @@ void removeTextElements (juce::XmlElement& element)
 
     for (auto* child : element.getChildIterator())
         removeTextElements (*child);
+}
+
+// Whether the tree's saved block passes the checks of reading, however its parameters change later:
+// each parameter's value is counted at the longest text the framework writes for a float (well under
+// 32 characters), so the next save of a tree taken now is always taken again.
+bool savedFormFits (const juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
+{
+    constexpr size_t longestNumber = 32;
+    XmlTextCheck::Limits limits;
+
+    for (auto child : tree)
+    {
+        if (state.getParameter (child.getProperty ("id").toString()) == nullptr)
+            continue;
+
+        const auto written = child.getProperty ("value").toString().getNumBytesAsUTF8();
+        limits.maxBytes -= juce::jmin (limits.maxBytes, longestNumber - juce::jmin (longestNumber, written));
+    }
+
+    const auto xml = tree.createXml();
+    return xml != nullptr && XmlTextCheck::findProblem (xml->toString (juce::XmlElement::TextFormat().singleLine()), limits).isEmpty();
 }
 } // namespace
 
@@ -44,11 +66,22 @@ StateBlock::Reading StateBlock::read (const void* data, int sizeInBytes)
         return reading;
     }
 
-    // A length beyond the block is cut to the bytes present.
-    const auto textBytes = juce::jmin (length, sizeInBytes - 8);
+    // A length beyond the block is cut to the bytes present, and the text ends at its first zero byte,
+    // as the framework reads it.
     const auto* textStart = bytes + 8;
+    const auto available = (size_t) juce::jmin (length, sizeInBytes - 8);
+    const auto* zero = static_cast<const char*> (std::memchr (textStart, 0, available));
+    const auto textBytes = zero != nullptr ? (size_t) (zero - textStart) : available;
 
-    if (! XmlTextCheck::isStrictUtf8 (textStart, (size_t) textBytes))
+    // Refused before any copy, so a huge block costs no memory.
+    if (textBytes > XmlTextCheck::Limits().maxBytes)
+    {
+        reading.verdict = Verdict::tooLarge;
+        reading.detail = juce::String ((juce::int64) textBytes) + " bytes";
+        return reading;
+    }
+
+    if (! XmlTextCheck::isStrictUtf8 (textStart, textBytes))
     {
         reading.verdict = Verdict::notUtf8;
         return reading;
@@ -136,7 +169,7 @@ double StateBlock::readNumber (const juce::var& value)
     return text.getDoubleValue();
 }
 
-void StateBlock::completeRestoredTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
+bool StateBlock::completeRestoredTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
 {
     const auto defaultOf = [] (juce::RangedAudioParameter& p)
     { return p.convertFrom0to1 (p.getDefaultValue()); };
@@ -177,6 +210,12 @@ void StateBlock::completeRestoredTree (juce::ValueTree& tree, juce::AudioProcess
         child.setProperty ("value", defaultOf (*state.getParameter (id)), nullptr);
         tree.appendChild (child, nullptr);
     }
+
+    if (savedFormFits (tree, state))
+        return true;
+
+    tree = state.copyState();
+    return false;
 }
 
 juce::String StateBlock::Reading::describe() const
@@ -196,6 +235,8 @@ juce::String StateBlock::Reading::describe() const
             return "the block does not start with \"VC2!\"";
         case Verdict::badLength:
             return withDetail ("the length field is not positive");
+        case Verdict::tooLarge:
+            return withDetail ("the text is larger than " + juce::String ((juce::int64) XmlTextCheck::Limits().maxBytes) + " bytes");
         case Verdict::notUtf8:
             return "the text is not valid UTF-8";
         case Verdict::notXml:

@@ -1,6 +1,7 @@
 #include "engine/PluginProcessor.h"
 #include "engine/StateBlock.h"
 #include "engine/XmlTextCheck.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -182,8 +183,8 @@ TEST_F (SavedState, IgnoredBlocksChangeNothing)
     for (int i = 0; i < XmlTextCheck::Limits().maxNesting + 1; ++i)
         deep << "<Params>";
 
-    // Deep enough to overflow the stack of the framework's recursive parser.
-    const auto farTooDeep = "<Params>" + juce::String::repeatedString ("<a>", 200000);
+    // Thousands of levels within the size limit: the framework's recursive parser would go that deep.
+    const auto farTooDeep = "<Params>" + juce::String::repeatedString ("<a>", 20000);
 
     const auto raw = [] (const char* bytes)
     { return juce::MemoryBlock (bytes, strlen (bytes)); };
@@ -224,6 +225,132 @@ TEST_F (SavedState, IgnoredBlocksChangeNothing)
 
     processor.setStateInformation (nullptr, 100);
     EXPECT_EQ (allValues(), before);
+}
+
+TEST_F (SavedState, TextsBeyondTheSizeLimitAreRefusedBeforeAnyCopy)
+{
+    const auto maxBytes = (int) XmlTextCheck::Limits().maxBytes;
+
+    // A valid text of exactly n bytes: the comment fills it up.
+    const auto textOfSize = [] (int n)
+    {
+        const juce::String start = juce::String (header) + "<Params>" + param ("width", "0.125") + "<!--", end = "--></Params>";
+        return start + juce::String::repeatedString ("x", n - (int) (start.getNumBytesAsUTF8() + end.getNumBytesAsUTF8())) + end;
+    };
+
+    moveEverything();
+    const auto before = allValues();
+
+    const auto beyond = makeBlock (textOfSize (maxBytes + 1));
+    EXPECT_EQ (StateBlock::read (beyond.getData(), (int) beyond.getSize()).verdict, StateBlock::Verdict::tooLarge);
+    restore (beyond);
+    EXPECT_EQ (allValues(), before);
+
+    const auto atLimit = makeBlock (textOfSize (maxBytes));
+    ASSERT_EQ (xmlText (atLimit).getNumBytesAsUTF8(), (size_t) maxBytes);
+    EXPECT_EQ (StateBlock::read (atLimit.getData(), (int) atLimit.getSize()).verdict, StateBlock::Verdict::accepted);
+    restore (atLimit);
+    EXPECT_EQ (value ("width"), 0.125f);
+
+    // 50 MB without a zero byte, as a hostile or broken host might hand over: nothing near its size is allocated.
+    juce::MemoryBlock huge (50 * 1024 * 1024, false);
+    huge.fillWith ((juce::uint8) ' ');
+    juce::MemoryOutputStream head;
+    head.writeInt ((int) StateBlock::magic);
+    head.writeInt ((int) huge.getSize() - 8);
+    huge.copyFrom (head.getData(), 0, head.getDataSize());
+
+    {
+        AllocationCounter::Scope allocations;
+        EXPECT_EQ (StateBlock::read (huge.getData(), (int) huge.getSize()).verdict, StateBlock::Verdict::tooLarge);
+
+        if (AllocationCounter::isAvailable())
+        {
+            EXPECT_LT (allocations.bytes(), (size_t) 4096);
+        }
+    }
+
+    moveEverything();
+    const auto moved = allValues();
+    restore (huge);
+    EXPECT_EQ (allValues(), moved);
+}
+
+TEST_F (SavedState, TextEndsAtItsFirstZeroByteAsTheFrameworkReadsIt)
+{
+    // What follows the zero counts for nothing, not even towards the size limit.
+    juce::MemoryOutputStream text;
+    text << paramsText ("Params", param ("width", "0.125"));
+    text.writeByte (0);
+    text << juce::String::repeatedString ("<garbage>", 20000);
+
+    const auto block = makeBlock (text.getMemoryBlock());
+    EXPECT_EQ (StateBlock::read (block.getData(), (int) block.getSize()).verdict, StateBlock::Verdict::accepted);
+    restore (block);
+    EXPECT_EQ (value ("width"), 0.125f);
+}
+
+TEST_F (SavedState, ABlockWhoseSavedFormWouldPassTheLimitsIsRefusedAndEveryTakenOneComesBack)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        bool taken;
+    };
+
+    const XmlTextCheck::Limits limits;
+    const auto others = [] (int n)
+    { return juce::String::repeatedString ("<Window/>", n); };
+
+    // The root, the others and the 15 parameters that the completion appends.
+    const auto withElements = [&] (int total)
+    { return paramsText ("Params", others (total - 1 - 15)); };
+
+    // Each element gains a "value" in the completion, and 14 parameters are appended with two each:
+    // 4 n + 28 attributes.
+    const auto idsWithoutValues = [] (int n)
+    { return paramsText ("Params", juce::String::repeatedString ("<PARAM id=\"width\" a=\"\" b=\"\"/>", n)); };
+
+    const Case cases[] = {
+        { "elements at the limit once completed", withElements (limits.maxElements), true },
+        { "one element beyond once completed", withElements (limits.maxElements + 1), false },
+        { "attributes at the limit once completed", idsWithoutValues (249), true },
+        { "attributes beyond the limit once completed", idsWithoutValues (250), false },
+        { "a value that grows six times as it is written", paramsText ("Params", "<Window title='" + juce::String::repeatedString ("\"", 12000) + "'/>"), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto block = makeBlock (c.text);
+        ASSERT_EQ (StateBlock::read (block.getData(), (int) block.getSize()).verdict, StateBlock::Verdict::accepted);
+
+        moveEverything();
+        const auto before = allValues();
+        const auto blockBefore = save();
+        restore (block);
+
+        if (! c.taken)
+        {
+            EXPECT_EQ (allValues(), before);
+            EXPECT_EQ (save(), blockBefore);
+            continue;
+        }
+
+        EXPECT_NE (allValues(), before);
+        const auto saved = save();
+        EXPECT_EQ (StateBlock::read (saved.getData(), (int) saved.getSize()).verdict, StateBlock::Verdict::accepted);
+
+        // And once more with every value changed, so that its text changes length.
+        moveEverything();
+        const auto moved = allValues();
+        const auto savedMoved = save();
+        restore (saved);
+        restore (savedMoved);
+        EXPECT_EQ (allValues(), moved);
+        EXPECT_EQ (save(), savedMoved);
+    }
 }
 
 TEST_F (SavedState, AcceptedBlocksSetWhatTheyHoldAndDefaultsForTheRest)
