@@ -1,11 +1,17 @@
 #include "kit/SettingsStore.h"
 
+#include "support/ScopedFilePermissionsEnforced.h"
 #include "support/ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 namespace
 {
@@ -38,6 +44,34 @@ struct SettingsStoreTest : public ::testing::Test
 
     juce::File userFile() const { return home.getFile().getChildFile ("Halvane").getChildFile (appName + ".preferences"); }
     juce::File commonFile() const { return juce::File ("/var/Halvane").getChildFile (appName + ".preferences"); }
+    juce::File backupFile() const { return userFile().getSiblingFile (userFile().getFileName() + ".bad"); }
+
+    juce::Array<juce::File> backups() const
+    {
+        return userFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.bad");
+    }
+
+    void writeUserFile (const juce::MemoryBlock& bytes) const
+    {
+        ASSERT_TRUE (userFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (userFile().replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    static juce::MemoryBlock bytesOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+    // A settings file with the keys "k1" to "k<n>" and "width" at 640 (n + 1 keys).
+    static juce::String fileWithKeys (int n)
+    {
+        // A stream, not a string: appending to a juce::String copies it each time.
+        juce::MemoryOutputStream text;
+        text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+
+        for (int i = 1; i <= n; ++i)
+            text << "  <VALUE name=\"k" << i << "\" val=\"" << i << "\"/>\n";
+
+        text << "  <VALUE name=\"width\" val=\"640\"/>\n</PROPERTIES>\n";
+        return text.toUTF8();
+    }
 
     // The file's VALUE elements as name=val pairs, in file order.
     juce::StringArray fileValues() const
@@ -300,4 +334,207 @@ TEST_F (SettingsStoreTest, KeysMissingFromTheUserFileFallBackToTheCommonFile)
     // The common file is never written.
     EXPECT_FALSE (common->needsToBeSaved());
     EXPECT_FALSE (commonFile().exists());
+}
+
+TEST_F (SettingsStoreTest, AFileThatFailsTheCheckIsKeptAsABackupAndTheStoreStartsFromDefaults)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+
+    const juce::String start ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"width\" val=\"640\"/>\n");
+    const auto nested = [&] (int levels)
+    { return start + juce::String::repeatedString ("<a>", levels) + juce::String::repeatedString ("</a>", levels) + "</PROPERTIES>\n"; };
+    const auto padded = [&] (int size)
+    {
+        const juce::String end ("-->\n</PROPERTIES>\n");
+        return start + "<!--" + juce::String::repeatedString ("x", size - start.length() - 4 - end.length()) + end;
+    };
+    const juce::uint8 overlong[] = { '<', 'P', 'R', 'O', 'P', 'E', 'R', 'T', 'I', 'E', 'S', ' ', 'a', '=', '"', 0xc0, 0xaf, '"', '/', '>' };
+
+    // Each would crash, hang or stall the framework's parser, or is beyond what a real file holds.
+    const Case cases[] = {
+        { "50 000 nested levels", bytesOf (nested (50000)) },
+        { "nested one level beyond the limit", bytesOf (nested (64)) }, // the root and 64 more
+        { "a processing instruction followed by text", bytesOf (start + "<?pi x?> text</PROPERTIES>\n") },
+        { "one key beyond the limit", bytesOf (fileWithKeys (255)) },
+        { "100 000 keys", bytesOf (fileWithKeys (100000)) },
+        { "one byte beyond the size limit", bytesOf (padded (64 * 1024 + 1)) },
+        { "not strict UTF-8", juce::MemoryBlock (overlong, sizeof (overlong)) },
+        { "not XML", bytesOf ("width=900") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        userFile().getParentDirectory().deleteRecursively();
+        writeUserFile (c.bytes);
+
+        {
+            Qel::SettingsStore store (appName);
+            EXPECT_FALSE (userFile().exists());
+            EXPECT_EQ (store.getUserSettings()->getIntValue ("width", 400), 400);
+            EXPECT_TRUE (store.getUserSettings()->getAllProperties().getAllKeys().isEmpty());
+
+            store.setIntValue ("theme", 4);
+        }
+
+        juce::MemoryBlock kept;
+        EXPECT_TRUE (backupFile().loadFileAsData (kept));
+        EXPECT_TRUE (kept == c.bytes);
+        EXPECT_EQ (fileValues(), juce::StringArray ({ "theme=4" }));
+    }
+}
+
+TEST_F (SettingsStoreTest, AFileAtTheLimitsReadsAsBefore)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        int keys;
+    };
+
+    const auto padded = [] (size_t size)
+    {
+        const auto text = fileWithKeys (0);
+        const auto cut = text.lastIndexOf ("</PROPERTIES>");
+        const auto comment = juce::String::repeatedString ("x", (int) (size - text.getNumBytesAsUTF8() - 7));
+        return text.substring (0, cut) + "<!--" + comment + "-->" + text.substring (cut);
+    };
+
+    const Case cases[] = {
+        { "as many keys as allowed", fileWithKeys (254), 255 }, // and the root
+        { "as large as allowed", padded (64 * 1024), 1 },
+        { "with a UTF-8 byte order mark", juce::String (juce::CharPointer_UTF8 ("\xef\xbb\xbf")) + fileWithKeys (3), 4 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        userFile().getParentDirectory().deleteRecursively();
+        const auto bytes = bytesOf (c.text);
+        writeUserFile (bytes);
+
+        Qel::SettingsStore store (appName);
+        EXPECT_EQ (store.getUserSettings()->getIntValue ("width", 400), 640);
+        EXPECT_EQ (store.getUserSettings()->getAllProperties().size(), c.keys);
+
+        juce::MemoryBlock onDisk;
+        EXPECT_TRUE (userFile().loadFileAsData (onDisk));
+        EXPECT_TRUE (onDisk == bytes);
+        EXPECT_TRUE (backups().isEmpty());
+    }
+}
+
+TEST_F (SettingsStoreTest, AnEarlierBackupIsNeverReplaced)
+{
+    writeUserFile (bytesOf ("<PROPERTIES><?pi x?> first</PROPERTIES>"));
+    {
+        Qel::SettingsStore store (appName);
+    }
+
+    writeUserFile (bytesOf ("<PROPERTIES><?pi x?> second</PROPERTIES>"));
+    Qel::SettingsStore store (appName);
+    EXPECT_EQ (store.getUserSettings()->getIntValue ("width", 400), 400);
+
+    EXPECT_EQ (backupFile().loadFileAsString(), "<PROPERTIES><?pi x?> first</PROPERTIES>");
+    ASSERT_EQ (backups().size(), 2);
+
+    for (const auto& backup : backups())
+    {
+        if (backup != backupFile())
+        {
+            EXPECT_EQ (backup.loadFileAsString(), "<PROPERTIES><?pi x?> second</PROPERTIES>");
+        }
+    }
+}
+
+TEST_F (SettingsStoreTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    const auto change = [this]
+    {
+        Qel::SettingsStore store (appName);
+        EXPECT_EQ (store.getUserSettings()->getIntValue ("width", 400), 400);
+
+        // Kept in memory for as long as the store lives.
+        store.setIntValue ("width", 800);
+        EXPECT_EQ (store.getUserSettings()->getIntValue ("width", 400), 800);
+    };
+
+    // A socket stands where the file should be: it exists, and nobody can open it, root neither.
+    // (The framework takes it for a folder, and neither reads nor writes a folder.)
+    {
+        writeUserFile (bytesOf ("placeholder"));
+        ASSERT_TRUE (userFile().deleteFile());
+        const auto path = userFile().getFullPathName();
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT ((size_t) path.getNumBytesAsUTF8(), sizeof (address.sun_path));
+        std::strcpy (address.sun_path, path.toRawUTF8());
+        const auto socket = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ (::bind (socket, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+        ::close (socket);
+
+        change();
+
+        struct stat info
+        {
+        };
+        ASSERT_EQ (::stat (path.toRawUTF8(), &info), 0);
+        EXPECT_TRUE (S_ISSOCK (info.st_mode));
+        EXPECT_TRUE (backups().isEmpty());
+        ASSERT_EQ (::unlink (path.toRawUTF8()), 0);
+    }
+
+    // A file without read permission, in a folder the store may write to.
+    const auto good = fileWithKeys (2);
+    writeUserFile (bytesOf (good));
+    ASSERT_EQ (::chmod (userFile().getFullPathName().toRawUTF8(), 0), 0);
+
+    {
+        const ScopedFilePermissionsEnforced asAUser;
+
+        if (juce::FileInputStream (userFile()).openedOk())
+            GTEST_SKIP() << "this user can read a file of mode 000";
+
+        change();
+    }
+
+    ASSERT_EQ (::chmod (userFile().getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (userFile().loadFileAsString(), good);
+    EXPECT_TRUE (backups().isEmpty());
+}
+
+TEST_F (SettingsStoreTest, AFileThatFailsAndCannotBeMovedIsNeitherParsedNorWrittenOver)
+{
+    // Deep enough to crash the framework's parser if it ever read it.
+    const auto bad = bytesOf ("<PROPERTIES>" + juce::String::repeatedString ("<a>", 50000) + juce::String::repeatedString ("</a>", 50000)
+                              + "</PROPERTIES>");
+    writeUserFile (bad);
+    const auto folder = userFile().getParentDirectory().getFullPathName();
+    ASSERT_EQ (::chmod (folder.toRawUTF8(), 0555), 0);
+
+    {
+        const ScopedFilePermissionsEnforced asAUser;
+
+        if (userFile().getSiblingFile ("probe").create().wasOk())
+        {
+            ::chmod (folder.toRawUTF8(), 0755);
+            GTEST_SKIP() << "this user can write to a folder of mode 555";
+        }
+
+        Qel::SettingsStore store (appName);
+        EXPECT_EQ (store.getUserSettings()->getIntValue ("width", 400), 400);
+        store.setIntValue ("width", 800);
+        EXPECT_EQ (store.getUserSettings()->getIntValue ("width", 400), 800);
+    }
+
+    ASSERT_EQ (::chmod (folder.toRawUTF8(), 0755), 0);
+    juce::MemoryBlock onDisk;
+    EXPECT_TRUE (userFile().loadFileAsData (onDisk));
+    EXPECT_TRUE (onDisk == bad);
+    EXPECT_TRUE (backups().isEmpty());
 }
