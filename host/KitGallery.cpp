@@ -256,7 +256,7 @@ struct CustomThemeMenuItem : public Backdrop
         Backdrop::paint (g);
         g.setColour (theme.text);
         g.setFont (getCustomFont ((float) getHeight() / 12.0f));
-        g.drawText ("v1.0.1", getLocalBounds().removeFromTop (getHeight() / 6), juce::Justification::centred);
+        g.drawText ("v" VELK_VERSION_STRING, getLocalBounds().removeFromTop (getHeight() / 6), juce::Justification::centred);
         menu.themeColours = { theme.background, theme.text, theme.dimmed, theme.accent };
         menu.setColours (theme.background, theme.dimmed);
     }
