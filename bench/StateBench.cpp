@@ -5,6 +5,7 @@
 #include "engine/XmlTextCheck.h"
 #include "kit/SettingsStore.h"
 
+#include "support/StateBlockBytes.h"
 #include "support/TempHome.h"
 
 #include <benchmark/benchmark.h>
@@ -12,16 +13,6 @@
 namespace
 {
 const XmlTextCheck::Limits stateLimits;
-
-juce::MemoryBlock blockAround (const juce::String& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt ((int) StateBlock::magic);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
 
 // Every limit reached at once: as many elements, attributes and distinct names as allowed, the
 // first element's id padded so that the text is as long as allowed. Most elements are PARAMs the
@@ -70,18 +61,13 @@ static void stateRestoreTypical (benchmark::State& state)
 }
 BENCHMARK (stateRestoreTypical)->Unit (benchmark::kMicrosecond);
 
-static void stateRestoreWorstAccepted (benchmark::State& state) { stateRestore (state, blockAround (worstStateText())); }
+static void stateRestoreWorstAccepted (benchmark::State& state) { stateRestore (state, makeStateBlock (worstStateText())); }
 BENCHMARK (stateRestoreWorstAccepted)->Unit (benchmark::kMicrosecond);
 
 // 50 MB with no zero byte in it: refused on its size, before anything is copied.
 static void stateRestoreRefusedHuge (benchmark::State& state)
 {
-    juce::MemoryBlock block (50 * 1024 * 1024, false);
-    block.fillWith ((juce::uint8) ' ');
-    juce::MemoryOutputStream head;
-    head.writeInt ((int) StateBlock::magic);
-    head.writeInt ((int) block.getSize() - 8);
-    block.copyFrom (head.getData(), 0, head.getDataSize());
+    const auto block = makeHugeStateBlock (50 * 1024 * 1024);
 
     VELKAudioProcessor processor;
 

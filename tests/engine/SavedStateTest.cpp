@@ -2,6 +2,7 @@
 #include "engine/StateBlock.h"
 #include "engine/XmlTextCheck.h"
 #include "support/AllocationCounter.h"
+#include "support/StateBlockBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +30,6 @@ const char* const idsInTreeOrder[] = {
 };
 
 const char* const header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
-
-// A block around any bytes: the magic, a length field (the text's size unless given), the text, a zero.
-juce::MemoryBlock makeBlock (const juce::MemoryBlock& text, std::optional<int> lengthField = {}, juce::uint32 magic = StateBlock::magic)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt ((int) magic);
-    out.writeInt (lengthField.value_or ((int) text.getSize()));
-    out.write (text.getData(), text.getSize());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
-juce::MemoryBlock makeBlock (const juce::String& text, std::optional<int> lengthField = {})
-{
-    return makeBlock (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), lengthField);
-}
 
 juce::String paramsText (const juce::String& root, const juce::String& children)
 {
@@ -191,25 +176,25 @@ TEST_F (SavedState, IgnoredBlocksChangeNothing)
 
     const Case cases[] = {
         { "empty", {}, StateBlock::Verdict::tooShort },
-        { "8 bytes", juce::MemoryBlock (makeBlock (valid).getData(), 8), StateBlock::Verdict::tooShort },
-        { "wrong magic", makeBlock (juce::MemoryBlock (valid.toRawUTF8(), valid.getNumBytesAsUTF8()), {}, 0x21324357), StateBlock::Verdict::wrongMagic },
-        { "length 0", makeBlock (valid, 0), StateBlock::Verdict::badLength },
-        { "negative length", makeBlock (valid, -5), StateBlock::Verdict::badLength },
-        { "not XML", makeBlock (juce::String ("width = 0.1")), StateBlock::Verdict::notXml },
-        { "unclosed root", makeBlock (juce::String (header) + "<Params>" + param ("width", "0.1")), StateBlock::Verdict::notXml },
-        { "text cut short", makeBlock (valid, (int) valid.getNumBytesAsUTF8() - 12), StateBlock::Verdict::notXml },
-        { "root Other", makeBlock (paramsText ("Other", param ("width", "0.1"))), StateBlock::Verdict::otherRoot },
-        { "root ParamsX", makeBlock (paramsText ("ParamsX", param ("width", "0.1"))), StateBlock::Verdict::otherRoot },
-        { "not UTF-8", makeBlock (juce::MemoryBlock (notUtf8, sizeof (notUtf8))), StateBlock::Verdict::notUtf8 },
-        { "overlong UTF-8", makeBlock (raw ("<Params><PAR\xc0\xb2 id=\"width\" value=\"0.1\"/></Params>")), StateBlock::Verdict::notUtf8 },
-        { "UTF-8 surrogate", makeBlock (raw ("<Params a=\"\xed\xa0\x80\"/>")), StateBlock::Verdict::notUtf8 },
-        { "UTF-8 beyond Unicode", makeBlock (raw ("<Params a=\"\xf4\x90\x80\x80\"/>")), StateBlock::Verdict::notUtf8 },
-        { "UTF-8 cut at the end", makeBlock (raw ("<Params/>\xe2\x82"), 100), StateBlock::Verdict::notUtf8 },
-        { "document type", makeBlock (juce::String ("<!DOCTYPE Params [<!ENTITY w \"0.1\">]><Params><PARAM id=\"width\" value=\"&w;\"/></Params>")), StateBlock::Verdict::notXml },
-        { "nested too deeply", makeBlock (deep), StateBlock::Verdict::notXml },
-        { "instruction before text in an element", makeBlock (juce::String ("<Params><?pi x?> text</Params>")), StateBlock::Verdict::notXml },
-        { "repeated attribute", makeBlock (paramsText ("Params", "<PARAM id=\"width\" value=\"0.1\" value=\"0.9\"/>")), StateBlock::Verdict::notXml },
-        { "nested far too deeply", makeBlock (farTooDeep), StateBlock::Verdict::notXml },
+        { "8 bytes", juce::MemoryBlock (makeStateBlock (valid).getData(), 8), StateBlock::Verdict::tooShort },
+        { "wrong magic", makeStateBlock (juce::MemoryBlock (valid.toRawUTF8(), valid.getNumBytesAsUTF8()), {}, 0x21324357), StateBlock::Verdict::wrongMagic },
+        { "length 0", makeStateBlock (valid, 0), StateBlock::Verdict::badLength },
+        { "negative length", makeStateBlock (valid, -5), StateBlock::Verdict::badLength },
+        { "not XML", makeStateBlock (juce::String ("width = 0.1")), StateBlock::Verdict::notXml },
+        { "unclosed root", makeStateBlock (juce::String (header) + "<Params>" + param ("width", "0.1")), StateBlock::Verdict::notXml },
+        { "text cut short", makeStateBlock (valid, (int) valid.getNumBytesAsUTF8() - 12), StateBlock::Verdict::notXml },
+        { "root Other", makeStateBlock (paramsText ("Other", param ("width", "0.1"))), StateBlock::Verdict::otherRoot },
+        { "root ParamsX", makeStateBlock (paramsText ("ParamsX", param ("width", "0.1"))), StateBlock::Verdict::otherRoot },
+        { "not UTF-8", makeStateBlock (juce::MemoryBlock (notUtf8, sizeof (notUtf8))), StateBlock::Verdict::notUtf8 },
+        { "overlong UTF-8", makeStateBlock (raw ("<Params><PAR\xc0\xb2 id=\"width\" value=\"0.1\"/></Params>")), StateBlock::Verdict::notUtf8 },
+        { "UTF-8 surrogate", makeStateBlock (raw ("<Params a=\"\xed\xa0\x80\"/>")), StateBlock::Verdict::notUtf8 },
+        { "UTF-8 beyond Unicode", makeStateBlock (raw ("<Params a=\"\xf4\x90\x80\x80\"/>")), StateBlock::Verdict::notUtf8 },
+        { "UTF-8 cut at the end", makeStateBlock (raw ("<Params/>\xe2\x82"), 100), StateBlock::Verdict::notUtf8 },
+        { "document type", makeStateBlock (juce::String ("<!DOCTYPE Params [<!ENTITY w \"0.1\">]><Params><PARAM id=\"width\" value=\"&w;\"/></Params>")), StateBlock::Verdict::notXml },
+        { "nested too deeply", makeStateBlock (deep), StateBlock::Verdict::notXml },
+        { "instruction before text in an element", makeStateBlock (juce::String ("<Params><?pi x?> text</Params>")), StateBlock::Verdict::notXml },
+        { "repeated attribute", makeStateBlock (paramsText ("Params", "<PARAM id=\"width\" value=\"0.1\" value=\"0.9\"/>")), StateBlock::Verdict::notXml },
+        { "nested far too deeply", makeStateBlock (farTooDeep), StateBlock::Verdict::notXml },
     };
 
     moveEverything();
@@ -241,24 +226,19 @@ TEST_F (SavedState, TextsBeyondTheSizeLimitAreRefusedBeforeAnyCopy)
     moveEverything();
     const auto before = allValues();
 
-    const auto beyond = makeBlock (textOfSize (maxBytes + 1));
+    const auto beyond = makeStateBlock (textOfSize (maxBytes + 1));
     EXPECT_EQ (StateBlock::read (beyond.getData(), (int) beyond.getSize()).verdict, StateBlock::Verdict::tooLarge);
     restore (beyond);
     EXPECT_EQ (allValues(), before);
 
-    const auto atLimit = makeBlock (textOfSize (maxBytes));
+    const auto atLimit = makeStateBlock (textOfSize (maxBytes));
     ASSERT_EQ (xmlText (atLimit).getNumBytesAsUTF8(), (size_t) maxBytes);
     EXPECT_EQ (StateBlock::read (atLimit.getData(), (int) atLimit.getSize()).verdict, StateBlock::Verdict::accepted);
     restore (atLimit);
     EXPECT_EQ (value ("width"), 0.125f);
 
     // 50 MB without a zero byte, as a hostile or broken host might hand over: nothing near its size is allocated.
-    juce::MemoryBlock huge (50 * 1024 * 1024, false);
-    huge.fillWith ((juce::uint8) ' ');
-    juce::MemoryOutputStream head;
-    head.writeInt ((int) StateBlock::magic);
-    head.writeInt ((int) huge.getSize() - 8);
-    huge.copyFrom (head.getData(), 0, head.getDataSize());
+    const auto huge = makeHugeStateBlock (50 * 1024 * 1024);
 
     {
         AllocationCounter::Scope allocations;
@@ -284,7 +264,7 @@ TEST_F (SavedState, TextEndsAtItsFirstZeroByteAsTheFrameworkReadsIt)
     text.writeByte (0);
     text << juce::String::repeatedString ("<garbage>", 20000);
 
-    const auto block = makeBlock (text.getMemoryBlock());
+    const auto block = makeStateBlock (text.getMemoryBlock());
     EXPECT_EQ (StateBlock::read (block.getData(), (int) block.getSize()).verdict, StateBlock::Verdict::accepted);
     restore (block);
     EXPECT_EQ (value ("width"), 0.125f);
@@ -323,7 +303,7 @@ TEST_F (SavedState, ABlockWhoseSavedFormWouldPassTheLimitsIsRefusedAndEveryTaken
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto block = makeBlock (c.text);
+        const auto block = makeStateBlock (c.text);
         ASSERT_EQ (StateBlock::read (block.getData(), (int) block.getSize()).verdict, StateBlock::Verdict::accepted);
 
         moveEverything();
@@ -365,20 +345,20 @@ TEST_F (SavedState, AcceptedBlocksSetWhatTheyHoldAndDefaultsForTheRest)
     const auto widthOnly = paramsText ("Params", param ("width", "0.125"));
 
     const Case cases[] = {
-        { "root Params", makeBlock (widthOnly), { { "width", 0.125f } } },
-        { "root params", makeBlock (paramsText ("params", param ("width", "0.125"))), { { "width", 0.125f } } },
-        { "root PARAMS", makeBlock (paramsText ("PARAMS", param ("stereoize", "0.25"))), { { "stereoize", 0.25f } } },
-        { "length beyond the data", makeBlock (widthOnly, 100000), { { "width", 0.125f } } },
-        { "no declaration", makeBlock (juce::String ("<Params>") + param ("bassMono", "1") + "</Params>"), { { "bassMono", 1.0f } } },
-        { "above the range", makeBlock (paramsText ("Params", param ("width", "2") + param ("bypassAll", "7"))), { { "width", 1.0f }, { "bypassAll", 1.0f } } },
-        { "below the range", makeBlock (paramsText ("Params", param ("noiseMidHighCut", "-3"))), { { "noiseMidHighCut", 0.0f } } },
-        { "huge exponents", makeBlock (paramsText ("Params", param ("stereoize", "0.1e3900000000000") + param ("noiseMidRls", "5e-99999999999999") + param ("width", "0.25e0000000000001"))), { { "stereoize", 1.0f }, { "noiseMidRls", 0.0f }, { "width", 1.0f } } },
-        { "infinite", makeBlock (paramsText ("Params", param ("stereoize", "inf") + param ("noiseMidRls", "-1e999"))), { { "stereoize", 1.0f }, { "noiseMidRls", 0.0f } } },
-        { "not a number", makeBlock (paramsText ("Params", param ("width", "nan") + param ("stereoize", "0.5"))), { { "stereoize", 0.5f } } },
-        { "no value attribute", makeBlock (paramsText ("Params", "<PARAM id=\"width\"/>" + param ("stereoize", "0.5"))), { { "stereoize", 0.5f } } },
-        { "unknown elements and attributes", makeBlock (paramsText ("Params", "<Window size=\"3\"><Deep/></Window>" + param ("width", "0.125").replace ("/>", " colour=\"red\"/>") + param ("tilt", "0.9"))), { { "width", 0.125f } } },
-        { "text and comments", makeBlock (paramsText ("Params", "hello <!-- a note -->" + param ("width", "0.125") + "<![CDATA[x]]>")), { { "width", 0.125f } } },
-        { "empty root", makeBlock (juce::String ("<Params/>")), {} },
+        { "root Params", makeStateBlock (widthOnly), { { "width", 0.125f } } },
+        { "root params", makeStateBlock (paramsText ("params", param ("width", "0.125"))), { { "width", 0.125f } } },
+        { "root PARAMS", makeStateBlock (paramsText ("PARAMS", param ("stereoize", "0.25"))), { { "stereoize", 0.25f } } },
+        { "length beyond the data", makeStateBlock (widthOnly, 100000), { { "width", 0.125f } } },
+        { "no declaration", makeStateBlock (juce::String ("<Params>") + param ("bassMono", "1") + "</Params>"), { { "bassMono", 1.0f } } },
+        { "above the range", makeStateBlock (paramsText ("Params", param ("width", "2") + param ("bypassAll", "7"))), { { "width", 1.0f }, { "bypassAll", 1.0f } } },
+        { "below the range", makeStateBlock (paramsText ("Params", param ("noiseMidHighCut", "-3"))), { { "noiseMidHighCut", 0.0f } } },
+        { "huge exponents", makeStateBlock (paramsText ("Params", param ("stereoize", "0.1e3900000000000") + param ("noiseMidRls", "5e-99999999999999") + param ("width", "0.25e0000000000001"))), { { "stereoize", 1.0f }, { "noiseMidRls", 0.0f }, { "width", 1.0f } } },
+        { "infinite", makeStateBlock (paramsText ("Params", param ("stereoize", "inf") + param ("noiseMidRls", "-1e999"))), { { "stereoize", 1.0f }, { "noiseMidRls", 0.0f } } },
+        { "not a number", makeStateBlock (paramsText ("Params", param ("width", "nan") + param ("stereoize", "0.5"))), { { "stereoize", 0.5f } } },
+        { "no value attribute", makeStateBlock (paramsText ("Params", "<PARAM id=\"width\"/>" + param ("stereoize", "0.5"))), { { "stereoize", 0.5f } } },
+        { "unknown elements and attributes", makeStateBlock (paramsText ("Params", "<Window size=\"3\"><Deep/></Window>" + param ("width", "0.125").replace ("/>", " colour=\"red\"/>") + param ("tilt", "0.9"))), { { "width", 0.125f } } },
+        { "text and comments", makeStateBlock (paramsText ("Params", "hello <!-- a note -->" + param ("width", "0.125") + "<![CDATA[x]]>")), { { "width", 0.125f } } },
+        { "empty root", makeStateBlock (juce::String ("<Params/>")), {} },
     };
 
     for (const auto& c : cases)
@@ -399,7 +379,7 @@ TEST_F (SavedState, AcceptedBlocksSetWhatTheyHoldAndDefaultsForTheRest)
 TEST_F (SavedState, NextBlockKeepsTheRestoredOrderAndUnknownContentAndAppendsMissingParameters)
 {
     const auto text = paramsText ("Params", "<Window size=\"3\"/>" + param ("width", "0.125") + param ("bassMono", "1.0"));
-    restore (makeBlock (text));
+    restore (makeStateBlock (text));
 
     const auto xml = juce::parseXML (xmlText (save()));
     ASSERT_NE (xml, nullptr);
@@ -454,13 +434,13 @@ TEST_F (SavedState, TextTheFrameworkWritesIsAlwaysTaken)
 
 TEST_F (SavedState, ReadingTellsWhyABlockIsIgnored)
 {
-    const auto other = makeBlock (paramsText ("Other", {}));
+    const auto other = makeStateBlock (paramsText ("Other", {}));
     const auto reading = StateBlock::read (other.getData(), (int) other.getSize());
 
     EXPECT_EQ (reading.verdict, StateBlock::Verdict::otherRoot);
     EXPECT_EQ (reading.xml, nullptr);
     EXPECT_EQ (reading.describe(), "the root element is \"Other\", not \"Params\"");
 
-    const auto zero = makeBlock (paramsText ("Params", {}), 0);
+    const auto zero = makeStateBlock (paramsText ("Params", {}), 0);
     EXPECT_EQ (StateBlock::read (zero.getData(), (int) zero.getSize()).describe(), "the length field is not positive (0)");
 }
