@@ -59,6 +59,10 @@ VELKAudioProcessorEditor::VELKAudioProcessorEditor (VELKAudioProcessor& p)
     addAndMakeVisible (settingsPanel);
     settingsPanel.setVisible (false);
     settingsPanel.setInterceptsMouseClicks (false, false);
+    // The saved theme arrives from the message loop, often after the first paint, and the panel is
+    // hidden then: repainting the panel alone would leave the rest of the window in the old theme.
+    settingsPanel.onThemeChanged = [this]
+    { repaint(); };
 
     bypassAttachment.sendInitialUpdate();
     settingsPanel.customThemeMenu.setCustomColours (loadCustomTheme());

@@ -102,6 +102,9 @@ void SettingsPanel::onThemeSelected()
     customThemeButton.setInterceptsMouseClicks (custom, custom);
 
     repaint();
+
+    if (onThemeChanged != nullptr)
+        onThemeChanged();
 }
 
 void SettingsPanel::onFpsSelected()

@@ -32,6 +32,9 @@ public:
     void setupDropdownLook (Qel::SimpleDropdownLook& look);
 
     int refreshRate = 60; // frames per second chosen here; the editor's timer follows it
+    /** Called after every theme choice, the saved one included: everything the window shows takes
+        its colours from the theme, so its owner repaints the whole window. */
+    std::function<void()> onThemeChanged;
     Qel::CustomThemeMenu customThemeMenu;
     VELKAudioProcessor& processor;
     Qel::SettingsStore& settings;
