@@ -1,89 +1,13 @@
 #include "kit/SettingsStore.h"
 
+#include "kit/SettingsFileCheck.h"
 #include "kit/WholeFileWriter.h"
-
-#include "engine/XmlTextCheck.h"
-
-#include <cstring>
 
 namespace Qel
 {
 
 namespace
 {
-// A real file holds seven short values. The framework's property set looks each key up in a list as
-// it reads it, so the number of keys is bounded too.
-XmlTextCheck::Limits settingsLimits()
-{
-    XmlTextCheck::Limits limits;
-    limits.maxElements = 256;
-    return limits;
-}
-
-enum class FileCheck
-{
-    passes,
-    fails,
-    unreadable
-};
-
-// The framework's parser would read the file unchecked: 50 000 nested levels crash it, a processing
-// instruction followed by text hangs it, 100 000 keys take minutes. The text is taken as the
-// framework takes it (a UTF-16 byte order mark converts it, a UTF-8 one is skipped, a zero byte ends
-// it), reading no more than the size limit and one byte.
-FileCheck checkFile (const juce::File& file)
-{
-    // Nothing for the parser to read; the framework never writes over a folder either.
-    if (! file.exists() || file.isDirectory())
-        return FileCheck::passes;
-
-    const auto limits = settingsLimits();
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return FileCheck::unreadable;
-
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, (ssize_t) limits.maxBytes + 1);
-
-    if (in.getStatus().failed())
-        return FileCheck::unreadable;
-
-    if (bytes.getSize() > limits.maxBytes)
-        return FileCheck::fails;
-
-    // As good as no file: the framework finds nothing in it, and the next write fills it.
-    if (bytes.isEmpty())
-        return FileCheck::passes;
-
-    const auto* data = static_cast<const char*> (bytes.getData());
-    auto size = bytes.getSize();
-    juce::String text;
-
-    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data)))
-    {
-        text = juce::String::createStringFromData (data, (int) size);
-    }
-    else
-    {
-        if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
-        {
-            data += 3;
-            size -= 3;
-        }
-
-        if (const auto* zero = static_cast<const char*> (std::memchr (data, 0, size)))
-            size = (size_t) (zero - data);
-
-        if (! XmlTextCheck::isStrictUtf8 (data, size))
-            return FileCheck::fails;
-
-        text = juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + size));
-    }
-
-    return XmlTextCheck::findProblem (text, limits).isEmpty() ? FileCheck::passes : FileCheck::fails;
-}
-
 // Kept for the user to look at, never deleted: "VELK.preferences.bad", or a numbered name beside an earlier one.
 bool moveAside (const juce::File& file)
 {
@@ -141,14 +65,14 @@ SettingsStore::SettingsStore (const juce::String& applicationName)
     storage.storageFormat = juce::PropertiesFile::storeAsXML;
     storage.processLock = nullptr;
 
-    // Before anything opens the file: the framework parses it when the files are first used.
+    // Before anything opens the files: the framework parses both when they are first used.
     const auto file = storage.getDefaultFile();
 
-    switch (checkFile (file))
+    switch (SettingsFileCheck::check (file))
     {
-        case FileCheck::passes:
+        case SettingsFileCheck::Outcome::passes:
             break;
-        case FileCheck::fails:
+        case SettingsFileCheck::Outcome::fails:
             if (moveAside (file))
                 break;
 
@@ -157,10 +81,21 @@ SettingsStore::SettingsStore (const juce::String& applicationName)
             storage.folderName << "/" << file.getFileName();
             storage.doNotSave = true;
             break;
-        case FileCheck::unreadable:
+        case SettingsFileCheck::Outcome::unreadable:
             // Whatever it holds is the user's: written over, it would be lost.
             storage.doNotSave = true;
             break;
+    }
+
+    auto allUsers = storage;
+    allUsers.commonToAllUsers = true;
+
+    if (SettingsFileCheck::check (allUsers.getDefaultFile()) == SettingsFileCheck::Outcome::fails)
+    {
+        // The framework opens the all-users file from the same options as the user file, only from
+        // another base folder. An absolute folder name leaves no base: both then open the user file,
+        // so the fallback holds nothing that the user file lacks, and the all-users file stays as it is.
+        storage.folderName = storage.getDefaultFile().getParentDirectory().getFullPathName();
     }
 
     setStorageParameters (storage);

@@ -7,14 +7,15 @@ namespace Qel
 
 /** The per-user settings file of one product; every change is written to disk at once.
     Read through getUserSettings(); a key missing there falls back to the all-users file.
-    The user file must pass XmlTextCheck with the settings' limits before the framework's parser
-    reads it: one that fails is moved aside as "<name>.bad" (an earlier backup is never replaced)
-    and the store starts from defaults; one that exists but cannot be read, or fails and cannot be
-    moved, is never written over nor parsed: the store then keeps its values in memory. */
+    Both files must pass SettingsFileCheck before the framework's parser reads them. A user file
+    that fails is moved aside as "<name>.bad" (an earlier backup is never replaced) and the store
+    starts from defaults; one that exists but cannot be read, or fails and cannot be moved, is never
+    written over nor parsed: the store then keeps its values in memory. An all-users file that
+    fails is ignored, and is never moved or written. */
 class SettingsStore : public juce::ApplicationProperties
 {
 public:
-    /** Checks the user file, as above, before anything opens it. */
+    /** Checks both files, as above, before anything opens them. */
     explicit SettingsStore (const juce::String& applicationName);
 
     /** Makes the last attempt to write a change that has not reached the file yet. */
