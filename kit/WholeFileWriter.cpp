@@ -1,5 +1,6 @@
 #include "kit/WholeFileWriter.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace Qel
@@ -161,8 +162,15 @@ juce::Result WholeFileWriter::commit()
     if (target.isDirectory())
         return failure ("it is a directory");
 
+#if JUCE_WINDOWS
     if (! temporary.overwriteTargetFileWithTemporary())
         return failure ("cannot move the new file into place");
+#else
+    // One rename replaces the target: a reader finds the old file or the new one. The framework's
+    // move deletes the target first, and a reader in between would find no file at all.
+    if (::rename (temporary.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        return failure ("cannot move the new file into place");
+#endif
 
     return juce::Result::ok();
 }
