@@ -8,6 +8,19 @@ namespace Qel
 
 namespace
 {
+const char* const folderName = "Halvane";
+
+// Long enough for a peer's write on a busy disk; a peer that never lets go must not freeze the
+// window, and the change then waits for the next write.
+constexpr int lockTimeoutMs = 2000;
+
+// One lock for every store of the user, in every process: the framework keeps it as a file of its
+// own (under /var/tmp on Linux), named per user so that one user's lock never stands in another's way.
+juce::String lockName()
+{
+    return juce::File::createLegalFileName (juce::String (folderName) + ".settings." + juce::SystemStats::getLogonName());
+}
+
 // Kept for the user to look at, never deleted: "VELK.preferences.bad", or a numbered name beside an earlier one.
 bool moveAside (const juce::File& file)
 {
@@ -23,41 +36,69 @@ bool moveAside (const juce::File& file)
 // a full disk would then leave a cut file in place of the good one. The store writes the same
 // document itself, whole or not at all. Values are always stored as text ("val"); the framework
 // would store a value that happens to parse as XML as an element, which reads back the same.
-bool writeWhole (juce::PropertiesFile& settings)
+bool writeWhole (const juce::File& file, const juce::StringPairArray& values)
 {
-    const auto file = settings.getFile();
-
-    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
-        return false;
-
     juce::XmlElement document ("PROPERTIES");
 
+    for (int i = 0; i < values.size(); ++i)
     {
-        const juce::ScopedLock lock (settings.getLock());
-        const auto& all = settings.getAllProperties();
-
-        for (int i = 0; i < all.size(); ++i)
-        {
-            auto* value = document.createNewChildElement ("VALUE");
-            value->setAttribute ("name", all.getAllKeys()[i]);
-            value->setAttribute ("val", all.getAllValues()[i]);
-        }
+        auto* value = document.createNewChildElement ("VALUE");
+        value->setAttribute ("name", values.getAllKeys()[i]);
+        value->setAttribute ("val", values.getAllValues()[i]);
     }
 
     WholeFileWriter writer (file);
     document.writeTo (*writer.createStream(), {});
     return writer.commit().wasOk();
 }
+
+// Under the lock: the file as it is now, read by the framework once it has passed the check, with
+// the store's unwritten keys set in it (a key the file holds keeps the file's spelling and place).
+bool mergeAndWrite (juce::PropertiesFile& user, const juce::StringArray& unwritten, juce::PropertiesFile::Options options)
+{
+    const auto file = user.getFile();
+    juce::StringPairArray merged (options.ignoreCaseOfKeyNames);
+
+    const juce::ScopedLock lock (user.getLock());
+    const auto& mine = user.getAllProperties();
+
+    switch (SettingsFileCheck::check (file))
+    {
+        case SettingsFileCheck::Outcome::passes:
+            if (file.existsAsFile())
+            {
+                options.doNotSave = true;
+                options.processLock = nullptr;
+                merged = juce::PropertiesFile (file, options).getAllProperties();
+            }
+            break;
+        case SettingsFileCheck::Outcome::fails:
+            // Written since this store read it: kept for the user, and the store's own copy stands in.
+            if (! moveAside (file))
+                return false;
+
+            merged = mine;
+            break;
+        case SettingsFileCheck::Outcome::unreadable:
+            return false;
+    }
+
+    for (int i = 0; i < mine.size(); ++i)
+        if (unwritten.contains (mine.getAllKeys()[i], true))
+            merged.set (mine.getAllKeys()[i], mine.getAllValues()[i]);
+
+    return writeWhole (file, merged);
+}
 } // namespace
 
-SettingsStore::SettingsStore (const juce::String& applicationName)
+SettingsStore::SettingsStore (const juce::String& applicationName) : fileLock (lockName())
 {
     jassert (applicationName.isNotEmpty());
 
     juce::PropertiesFile::Options storage;
     storage.applicationName = applicationName;
     storage.filenameSuffix = ".preferences";
-    storage.folderName = "Halvane";
+    storage.folderName = folderName;
     storage.osxLibrarySubFolder = "Application Support";
     storage.ignoreCaseOfKeyNames = true;
     storage.doNotSave = false;
@@ -125,16 +166,32 @@ bool SettingsStore::saveIfNeeded()
     if (getStorageParameters().doNotSave)
         return true;
 
-    if (! writeWhole (*user))
+    if (! writeUnwritten (*user))
         return false;
 
+    unwritten.clear();
     user->setNeedsToBeSaved (false);
     return true;
 }
 
+bool SettingsStore::writeUnwritten (juce::PropertiesFile& user)
+{
+    const auto file = user.getFile();
+
+    if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    if (! fileLock.enter (lockTimeoutMs))
+        return false;
+
+    const auto written = mergeAndWrite (user, unwritten, getStorageParameters());
+    fileLock.exit();
+    return written;
+}
+
 void SettingsStore::store (const juce::String& key, const juce::var& value)
 {
-    // getUserSettings opens both files on first use, the common one as the fallback; with no
+    // getUserSettings opens both files on first use, the all-users one as the fallback; with no
     // application name there is no file to open.
     auto* user = getUserSettings();
 
@@ -152,6 +209,7 @@ void SettingsStore::store (const juce::String& key, const juce::var& value)
             return;
 
         all.set (key, text);
+        unwritten.addIfNotAlreadyThere (key, true);
         user->setNeedsToBeSaved (true);
     }
 

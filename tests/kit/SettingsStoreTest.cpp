@@ -538,3 +538,111 @@ TEST_F (SettingsStoreTest, AFileThatFailsAndCannotBeMovedIsNeitherParsedNorWritt
     EXPECT_TRUE (onDisk == bad);
     EXPECT_TRUE (backups().isEmpty());
 }
+
+TEST_F (SettingsStoreTest, TwoOpenStoresKeepEachOthersChanges)
+{
+    writeUserFile (bytesOf (fileWithKeys (1)));
+
+    // Two windows of one host, each with the copy it read when it opened.
+    Qel::SettingsStore first (appName), second (appName);
+    EXPECT_EQ (first.getUserSettings()->getIntValue ("width", 400), 640);
+    EXPECT_EQ (second.getUserSettings()->getIntValue ("width", 400), 640);
+
+    first.setIntValue ("theme", 9);
+    second.setIntValue ("Width", 500); // the file's spelling stays
+    first.setIntValue ("fps", 3);
+    second.setStringValue ("custom_theme_text", "ff12ab34");
+    EXPECT_EQ (fileValues(), juce::StringArray ({ "k1=1", "width=500", "theme=9", "fps=3", "custom_theme_text=ff12ab34" }));
+
+    // Each reads its own copy, as before.
+    EXPECT_EQ (first.getUserSettings()->getIntValue ("width", 400), 640);
+    EXPECT_EQ (second.getUserSettings()->getIntValue ("theme", 1), 1);
+
+    // A store's last word on its own key stands, whatever the other held.
+    second.setIntValue ("theme", 4);
+    EXPECT_EQ (fileValues(), juce::StringArray ({ "k1=1", "width=500", "theme=4", "fps=3", "custom_theme_text=ff12ab34" }));
+
+    // Removed by hand while both are open: a change starts the file again with that key alone.
+    ASSERT_TRUE (userFile().deleteFile());
+    first.setIntValue ("width", 700);
+    EXPECT_EQ (fileValues(), juce::StringArray ({ "width=700" }));
+
+    // Broken by hand while both are open: kept as the backup, and the store's own copy stands in.
+    writeUserFile (bytesOf ("<PROPERTIES><?pi x?> text</PROPERTIES>"));
+    second.setIntValue ("fps", 1);
+    EXPECT_EQ (backupFile().loadFileAsString(), "<PROPERTIES><?pi x?> text</PROPERTIES>");
+    EXPECT_EQ (fileValues(), juce::StringArray ({ "k1=1", "width=500", "custom_theme_text=ff12ab34", "theme=4", "fps=1" }));
+}
+
+TEST_F (SettingsStoreTest, StoresInTwoProcessesChangingAtTheSameTimeKeepBothChanges)
+{
+    writeUserFile (bytesOf (fileWithKeys (0)));
+    const auto start = home.getFile().getChildFile ("start");
+    const int rounds = 400;
+
+    juce::OwnedArray<juce::ChildProcess> writers;
+
+    for (const auto* key : { "theme", "fps" })
+    {
+        auto* writer = writers.add (new juce::ChildProcess());
+        ASSERT_TRUE (writer->start (juce::StringArray { VELK_SETTINGS_WRITER, appName, key, juce::String (rounds), start.getFullPathName() }));
+    }
+
+    // Both hold their copy before either writes; give them a moment to open it.
+    juce::Thread::sleep (200);
+    ASSERT_TRUE (start.create().wasOk());
+
+    // Every read while they write finds a whole file, the old one or the new one: never cut, never
+    // without the key that neither touches, and no key ever going back to an older round.
+    int reads = 0, lastTheme = 0, lastFps = 0;
+
+    const auto running = [&]
+    {
+        for (auto* writer : writers)
+            if (writer->isRunning())
+                return true;
+
+        return false;
+    };
+
+    while (running())
+    {
+        // From one open file: loadFileAsData compares with the size of whatever the path names next.
+        juce::FileInputStream in (userFile());
+        ASSERT_TRUE (in.openedOk());
+        juce::MemoryBlock bytes;
+        in.readIntoMemoryBlock (bytes);
+
+        const auto xml = juce::parseXML (bytes.toString());
+        ASSERT_NE (xml, nullptr) << bytes.toString();
+        ASSERT_TRUE (xml->hasTagName ("PROPERTIES"));
+
+        juce::StringPairArray values;
+
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            values.set (value->getStringAttribute ("name"), value->getStringAttribute ("val"));
+
+        ASSERT_EQ (values["width"], "640");
+        const auto theme = values["theme"].getIntValue(), fps = values["fps"].getIntValue();
+        ASSERT_GE (theme, lastTheme);
+        ASSERT_GE (fps, lastFps);
+        lastTheme = theme;
+        lastFps = fps;
+        ++reads;
+    }
+
+    for (auto* writer : writers)
+    {
+        const auto output = writer->readAllProcessOutput();
+        EXPECT_TRUE (writer->waitForProcessToFinish (60000));
+        EXPECT_EQ (writer->getExitCode(), 0u) << output;
+    }
+
+    EXPECT_GT (reads, 0);
+    const auto finalValues = fileValues();
+    EXPECT_EQ (finalValues.size(), 3);
+    EXPECT_TRUE (finalValues.contains ("width=640"));
+    EXPECT_TRUE (finalValues.contains ("theme=" + juce::String (rounds)));
+    EXPECT_TRUE (finalValues.contains ("fps=" + juce::String (rounds)));
+    EXPECT_TRUE (backups().isEmpty());
+}
