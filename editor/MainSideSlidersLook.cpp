@@ -1,6 +1,7 @@
 #include "editor/MainSideSlidersLook.h"
 
 #include "editor/LineThickness.h"
+#include "engine/ParameterIds.h"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ MainSideSlidersLook::MainSideSlidersLook (VELKAudioProcessor& p, Vectorscope& s,
 MainSideSlidersLook::Geometry MainSideSlidersLook::geometryFor (const juce::Slider& slider) const
 {
     Geometry geo;
-    geo.isWidth = slider.getComponentID() == "width";
+    geo.isWidth = slider.getComponentID() == ParameterIds::width;
 
     const auto half = halfLineThickness;
     geo.bar = { half, half, juce::jmax ((float) slider.getWidth() - 2.0f * half, 0.0f),
@@ -101,7 +102,7 @@ void MainSideSlidersLook::drawLinearSlider (juce::Graphics& g, int, int, int, in
     juce::String text = geo.isWidth ? "Width" : "Stereoize";
 
     if (slider.isMouseOverOrDragging())
-        if (auto* parameter = processor.parameters.getParameter (geo.isWidth ? "width" : "stereoize"))
+        if (auto* parameter = processor.parameters.getParameter (geo.isWidth ? ParameterIds::width : ParameterIds::stereoize))
             text = parameter->getText (parameter->getValue(), 128);
 
     titleLabel->setText (text, juce::dontSendNotification);

@@ -1,6 +1,7 @@
 #include "editor/NoiseAmountSlidersLook.h"
 
 #include "editor/LineThickness.h"
+#include "engine/ParameterIds.h"
 
 NoiseAmountSlidersLook::NoiseAmountSlidersLook (VELKAudioProcessor& p, juce::Label* label)
     : processor (p), noiseLabel (label)
@@ -13,10 +14,11 @@ void NoiseAmountSlidersLook::drawLinearSlider (juce::Graphics& g, int, int, int,
     const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
     const auto bar = slider.getLocalBounds().toFloat().reduced (halfLineThickness);
     const auto corner = bar.getHeight() / 5.0f;
-    const juce::String channel = slider.getComponentID() == "noiseMidAmt" ? "Mid" : "Side";
+    const auto isMid = slider.getComponentID() == ParameterIds::noiseMid.amount;
+    const juce::String channel = isMid ? "Mid" : "Side";
     const auto fillWidth = bar.getWidth() * (float) slider.getValue();
 
-    const auto bypassed = processor.parameters.getRawParameterValue ("bypassNoise" + channel)->load() != 0.0f;
+    const auto bypassed = processor.parameters.getRawParameterValue (ParameterIds::noise[isMid ? 0 : 1].bypass)->load() != 0.0f;
     g.setColour (bypassed ? theme.accent.withAlpha ((juce::uint8) 0x33) : theme.accent);
     g.fillRoundedRectangle (bar.withWidth (fillWidth), corner);
 

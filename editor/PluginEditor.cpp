@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/LineThickness.h"
+#include "engine/ParameterIds.h"
 
 float lineThickness = 1.0f;
 float halfLineThickness = 1.0f;
@@ -19,7 +20,7 @@ VELKAudioProcessorEditor::VELKAudioProcessorEditor (VELKAudioProcessor& p)
       bassMonoLook (p),
       settingsPanel (p, settings, [this]
                      { onCustomThemeChanged(); }),
-      bypassAttachment (*p.parameters.getParameter ("bypassAll"), [this] (float value)
+      bypassAttachment (*p.parameters.getParameter (ParameterIds::bypassAll), [this] (float value)
                         { onBypassChanged (value); })
 {
     setResizable (true, true);
@@ -36,7 +37,7 @@ VELKAudioProcessorEditor::VELKAudioProcessorEditor (VELKAudioProcessor& p)
     // The stored side is applied as read, beyond the limits too. A side below one pixel (a
     // hand-edited file) would open a window too small to see and never laid out, so it counts as
     // missing.
-    auto side = settings.getUserSettings()->getIntValue ("width", 400);
+    auto side = settings.getUserSettings()->getIntValue (sideSettingKey, 400);
 
     if (side < 1)
         side = 400;
@@ -49,7 +50,7 @@ VELKAudioProcessorEditor::VELKAudioProcessorEditor (VELKAudioProcessor& p)
     addAndMakeVisible (midSettings);
     addAndMakeVisible (sideSettings);
 
-    bassMonoAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.parameters, "bassMono", bassMonoButton);
+    bassMonoAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.parameters, ParameterIds::bassMono, bassMonoButton);
     bassMonoButton.setLookAndFeel (&bassMonoLook);
     addAndMakeVisible (bassMonoButton);
 
@@ -114,7 +115,7 @@ void VELKAudioProcessorEditor::resized()
     area = getLocalBounds();
 
     // Every layout stores the side; the file is written only when it changes.
-    settings.setIntValue ("width", w);
+    settings.setIntValue (sideSettingKey, w);
     settingsPanel.setBounds (area);
 
     const auto m = (int) ((float) w / 30.0f);

@@ -41,6 +41,9 @@ public:
         repaints, and returns them as background, text, dimmed, accent. */
     std::array<juce::Colour, 4> loadCustomTheme();
 
+    /** The settings key of the window's side in pixels (not the parameter of the same name). */
+    static constexpr const char* sideSettingKey = "width";
+
     VELKAudioProcessor& audioProcessor;
     Qel::SettingsStore settings { "VELK" };
     juce::Rectangle<int> area, topBarBounds, bassMonoBounds, midBounds, sideBounds, correlometerBounds, scopeBounds;

@@ -1,6 +1,7 @@
 #include "editor/SideSettings.h"
 
 #include "editor/LineThickness.h"
+#include "engine/ParameterIds.h"
 #include "kit/CustomFont.h"
 
 void SideSettings::BassMonoButtonLook::drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool, bool) {}
@@ -8,6 +9,7 @@ void SideSettings::BassMonoButtonLook::drawToggleButton (juce::Graphics&, juce::
 SideSettings::SideSettings (VELKAudioProcessor& p, const int& columnIndex, Vectorscope& vectorscope)
     : processor (p),
       index (columnIndex),
+      noiseIds (ParameterIds::noise[columnIndex == 0 ? 0 : 1]),
       letterLook (p),
       mainSliderLook (p, vectorscope, &title),
       noiseAmountLook (p, &noiseLabel),
@@ -20,7 +22,7 @@ SideSettings::SideSettings (VELKAudioProcessor& p, const int& columnIndex, Vecto
 
     if (index != 0)
     {
-        paramId = "stereoize";
+        paramId = ParameterIds::stereoize;
         titleText = "Stereoize";
         channel = "Side";
         justification = juce::Justification::right;
@@ -42,7 +44,7 @@ SideSettings::SideSettings (VELKAudioProcessor& p, const int& columnIndex, Vecto
     {
         autoGainButton.setComponentID ("A");
         autoGainButton.setLookAndFeel (&letterLook);
-        autoGainAttachment = std::make_unique<ButtonAttachment> (params, "widthAutoGain", autoGainButton);
+        autoGainAttachment = std::make_unique<ButtonAttachment> (params, ParameterIds::widthAutoGain, autoGainButton);
         addAndMakeVisible (autoGainButton);
     }
 
@@ -50,32 +52,31 @@ SideSettings::SideSettings (VELKAudioProcessor& p, const int& columnIndex, Vecto
     noiseLabel.setBorderSize ({ 0, 0, 0, 0 });
     addAndMakeVisible (noiseLabel);
 
-    const auto noise = "noise" + channel;
     noiseAmountSlider.setLookAndFeel (&noiseAmountLook);
-    noiseAmountSlider.setComponentID (noise + "Amt");
-    noiseAmountAttachment = std::make_unique<SliderAttachment> (params, noise + "Amt", noiseAmountSlider);
+    noiseAmountSlider.setComponentID (noiseIds.amount);
+    noiseAmountAttachment = std::make_unique<SliderAttachment> (params, noiseIds.amount, noiseAmountSlider);
     addAndMakeVisible (noiseAmountSlider);
 
     releaseLook.labelCallback = [this] (juce::String& text)
-    { knobText (text, releaseKnob, "Rls", "Rls", false); };
+    { knobText (text, releaseKnob, noiseIds.release, "Rls", false); };
     releaseKnob.setLookAndFeel (&releaseLook);
-    releaseAttachment = std::make_unique<SliderAttachment> (params, noise + "Rls", releaseKnob);
+    releaseAttachment = std::make_unique<SliderAttachment> (params, noiseIds.release, releaseKnob);
     addAndMakeVisible (releaseKnob);
 
     lowCutLook.labelCallback = [this] (juce::String& text)
-    { knobText (text, lowCutKnob, "LowCut", "HP", true); };
+    { knobText (text, lowCutKnob, noiseIds.lowCut, "HP", true); };
     lowCutKnob.setLookAndFeel (&lowCutLook);
-    lowCutAttachment = std::make_unique<SliderAttachment> (params, noise + "LowCut", lowCutKnob);
+    lowCutAttachment = std::make_unique<SliderAttachment> (params, noiseIds.lowCut, lowCutKnob);
     addAndMakeVisible (lowCutKnob);
 
     highCutLook.labelCallback = [this] (juce::String& text)
-    { knobText (text, highCutKnob, "HighCut", "LP", true); };
+    { knobText (text, highCutKnob, noiseIds.highCut, "LP", true); };
     highCutKnob.setLookAndFeel (&highCutLook);
-    highCutAttachment = std::make_unique<SliderAttachment> (params, noise + "HighCut", highCutKnob);
+    highCutAttachment = std::make_unique<SliderAttachment> (params, noiseIds.highCut, highCutKnob);
     addAndMakeVisible (highCutKnob);
 
     noiseBypassButton.setLookAndFeel (&noiseBypassLook);
-    noiseBypassAttachment = std::make_unique<ButtonAttachment> (params, "bypassNoise" + channel, noiseBypassButton);
+    noiseBypassAttachment = std::make_unique<ButtonAttachment> (params, noiseIds.bypass, noiseBypassButton);
     // After the attachment has set the initial state: the handler first runs at the toggle's next message.
     noiseBypassButton.onStateChange = [this]
     { onNoiseBypassStateChanged(); };
@@ -93,7 +94,7 @@ void SideSettings::setupLabel (juce::Label& label, const juce::String& text, con
     label.setJustificationType (justificationType);
 }
 
-void SideSettings::knobText (juce::String& text, const juce::Slider& knob, const juce::String& suffix, const char* idle,
+void SideSettings::knobText (juce::String& text, const juce::Slider& knob, const char* parameterId, const char* idle,
                              bool shortUnit) const
 {
     if (! knob.isMouseOverOrDragging())
@@ -102,7 +103,7 @@ void SideSettings::knobText (juce::String& text, const juce::Slider& knob, const
         return;
     }
 
-    auto* parameter = processor.parameters.getParameter ("noise" + channel + suffix);
+    auto* parameter = processor.parameters.getParameter (parameterId);
     text = parameter->getText (parameter->getValue(), 128);
 
     // A frequency fits under its knob without its unit: "1.5 kHz" shows as 1.5k, "20 Hz" as 20.
@@ -120,7 +121,7 @@ void SideSettings::onNoiseBypassStateChanged()
 void SideSettings::paint (juce::Graphics&)
 {
     const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
-    const auto bypassed = processor.parameters.getRawParameterValue ("bypassNoise" + channel)->load() != 0.0f;
+    const auto bypassed = processor.parameters.getRawParameterValue (noiseIds.bypass)->load() != 0.0f;
 
     // A label repaints itself when its colour changes.
     title.setColour (juce::Label::textColourId, theme.text);

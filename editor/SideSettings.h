@@ -5,6 +5,7 @@
 #include "editor/NoiseAmountSlidersLook.h"
 #include "editor/RotarySlidersLook.h"
 #include "editor/Vectorscope.h"
+#include "engine/ParameterIds.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,9 +47,10 @@ public:
 
     VELKAudioProcessor& processor;
     int index;
-    juce::String paramId = "width"; // the big slider's parameter
+    const ParameterIds::NoisePath& noiseIds; // the column's noise path
+    juce::String paramId = ParameterIds::width; // the big slider's parameter
     juce::String titleText = "Width";
-    juce::String channel = "Mid"; // "Mid" or "Side", as in the noise parameters' IDs
+    juce::String channel = "Mid"; // "Mid" or "Side", as in the noise parameters' names
     juce::Justification justification = juce::Justification::left;
     juce::Label title;
     juce::Label noiseLabel;
@@ -72,7 +74,7 @@ public:
 
 private:
     /** The text under a knob: its parameter's value text while hovered or dragged, else the idle text. */
-    void knobText (juce::String& text, const juce::Slider& knob, const juce::String& suffix, const char* idle, bool shortUnit) const;
+    void knobText (juce::String& text, const juce::Slider& knob, const char* parameterId, const char* idle, bool shortUnit) const;
     void onNoiseBypassStateChanged();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SideSettings)

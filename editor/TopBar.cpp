@@ -1,6 +1,7 @@
 #include "editor/TopBar.h"
 
 #include "editor/LineThickness.h"
+#include "engine/ParameterIds.h"
 #include "kit/CustomFont.h"
 #include "resources/Outlines.h"
 
@@ -11,7 +12,7 @@ TopBar::TopBar (VELKAudioProcessor& processorToUse, SettingsPanel& panel)
     powerLook.path = powerIcon;
     powerButton.setLookAndFeel (&powerLook);
     // On while the plug-in is bypassed; a click sets the parameter inside a gesture, so the host hears of it.
-    powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, "bypassAll", powerButton);
+    powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParameterIds::bypassAll, powerButton);
     addAndMakeVisible (powerButton);
 
     juce::Path gear;

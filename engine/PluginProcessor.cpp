@@ -5,6 +5,7 @@
 #include "engine/NoiseSource.h"
 #include "engine/Numerics.h"
 #include "engine/ParamTypes.h"
+#include "engine/ParameterIds.h"
 #include "engine/StateBlock.h"
 #include "engine/WidthParam.h"
 
@@ -25,21 +26,21 @@ VELKAudioProcessor::VELKAudioProcessor()
         return value;
     };
 
-    raw.noiseMidAmt = find ("noiseMidAmt");
-    raw.noiseSideAmt = find ("noiseSideAmt");
-    raw.noiseMidRls = find ("noiseMidRls");
-    raw.noiseSideRls = find ("noiseSideRls");
-    raw.cutoffs[0] = find ("noiseMidLowCut");
-    raw.cutoffs[1] = find ("noiseMidHighCut");
-    raw.cutoffs[2] = find ("noiseSideLowCut");
-    raw.cutoffs[3] = find ("noiseSideHighCut");
-    raw.width = find ("width");
-    raw.widthAutoGain = find ("widthAutoGain");
-    raw.stereoize = find ("stereoize");
-    raw.bassMono = find ("bassMono");
-    raw.bypassAll = find ("bypassAll");
-    raw.bypassNoiseMid = find ("bypassNoiseMid");
-    raw.bypassNoiseSide = find ("bypassNoiseSide");
+    raw.noiseMidAmt = find (ParameterIds::noiseMid.amount);
+    raw.noiseSideAmt = find (ParameterIds::noiseSide.amount);
+    raw.noiseMidRls = find (ParameterIds::noiseMid.release);
+    raw.noiseSideRls = find (ParameterIds::noiseSide.release);
+    raw.cutoffs[0] = find (ParameterIds::noiseMid.lowCut);
+    raw.cutoffs[1] = find (ParameterIds::noiseMid.highCut);
+    raw.cutoffs[2] = find (ParameterIds::noiseSide.lowCut);
+    raw.cutoffs[3] = find (ParameterIds::noiseSide.highCut);
+    raw.width = find (ParameterIds::width);
+    raw.widthAutoGain = find (ParameterIds::widthAutoGain);
+    raw.stereoize = find (ParameterIds::stereoize);
+    raw.bassMono = find (ParameterIds::bassMono);
+    raw.bypassAll = find (ParameterIds::bypassAll);
+    raw.bypassNoiseMid = find (ParameterIds::noiseMid.bypass);
+    raw.bypassNoiseSide = find (ParameterIds::noiseSide.bypass);
 }
 
 VELKAudioProcessor::~VELKAudioProcessor() = default;
@@ -448,24 +449,26 @@ juce::AudioProcessorValueTreeState::ParameterLayout VELKAudioProcessor::createPa
     auto id = [] (const char* name)
     { return juce::ParameterID (name, 0); };
 
-    params.push_back (std::make_unique<Bool> (id ("bypassAll"), "Bypass All", false));
-    params.push_back (std::make_unique<WidthParam> (id ("width"), "Width", range, 0.5f));
-    params.push_back (std::make_unique<Bool> (id ("widthAutoGain"), "Width Auto Gain", false));
-    params.push_back (std::make_unique<Precentage> (id ("stereoize"), "Stereoize", range, 0.0f));
-    params.push_back (std::make_unique<Bool> (id ("bassMono"), "Bass Mono", false));
+    params.push_back (std::make_unique<Bool> (id (ParameterIds::bypassAll), "Bypass All", false));
+    params.push_back (std::make_unique<WidthParam> (id (ParameterIds::width), "Width", range, 0.5f));
+    params.push_back (std::make_unique<Bool> (id (ParameterIds::widthAutoGain), "Width Auto Gain", false));
+    params.push_back (std::make_unique<Precentage> (id (ParameterIds::stereoize), "Stereoize", range, 0.0f));
+    params.push_back (std::make_unique<Bool> (id (ParameterIds::bassMono), "Bass Mono", false));
 
-    for (const juce::String word : { "Mid", "Side" })
+    const char* const pathNames[] = { "Mid", "Side" };
+
+    for (size_t path = 0; path < std::size (ParameterIds::noise); ++path)
     {
+        const auto& ids = ParameterIds::noise[path];
+        const juce::String word = pathNames[path];
         const auto name = [&] (const char* what)
         { return "Noise " + word + " " + what; };
-        const auto pid = [&] (const char* what)
-        { return juce::ParameterID ("noise" + word + what, 0); };
 
-        params.push_back (std::make_unique<Bool> (juce::ParameterID ("bypassNoise" + word, 0), "Bypass Noise " + word, false));
-        params.push_back (std::make_unique<LinearRange> (pid ("Amt"), name ("Amount"), range, 0.0f, amountOptions, -50.0f, 10.0f));
-        params.push_back (std::make_unique<LinearRange> (pid ("Rls"), name ("Release"), range, 0.5f, releaseOptions, 0.0f, 100.0f));
-        params.push_back (std::make_unique<FullFrequencyRange> (pid ("LowCut"), name ("Low Cut"), range, 0.0f));
-        params.push_back (std::make_unique<FullFrequencyRange> (pid ("HighCut"), name ("High Cut"), range, 1.0f));
+        params.push_back (std::make_unique<Bool> (id (ids.bypass), "Bypass Noise " + word, false));
+        params.push_back (std::make_unique<LinearRange> (id (ids.amount), name ("Amount"), range, 0.0f, amountOptions, -50.0f, 10.0f));
+        params.push_back (std::make_unique<LinearRange> (id (ids.release), name ("Release"), range, 0.5f, releaseOptions, 0.0f, 100.0f));
+        params.push_back (std::make_unique<FullFrequencyRange> (id (ids.lowCut), name ("Low Cut"), range, 0.0f));
+        params.push_back (std::make_unique<FullFrequencyRange> (id (ids.highCut), name ("High Cut"), range, 1.0f));
     }
 
     return { params.begin(), params.end() };

@@ -10,6 +10,7 @@
 #include "editor/RotarySlidersLook.h"
 #include "editor/SideSettings.h"
 #include "editor/Vectorscope.h"
+#include "engine/ParameterIds.h"
 #include "kit/CustomFont.h"
 
 #include <array>
@@ -53,12 +54,12 @@ struct MetersItem : public ThemedItem
 {
     explicit MetersItem (const ColourTheme& t) : ThemedItem (t)
     {
-        setParameter ("width", "+6 dB");
-        setParameter ("stereoize", "25%");
-        setParameter ("noiseSideAmt", "-24 dB");
-        setParameter ("noiseSideLowCut", "2k");
-        setParameter ("noiseSideHighCut", "12k");
-        setParameter ("bassMono", "On");
+        setParameter (ParameterIds::width, "+6 dB");
+        setParameter (ParameterIds::stereoize, "25%");
+        setParameter (ParameterIds::noiseSide.amount, "-24 dB");
+        setParameter (ParameterIds::noiseSide.lowCut, "2k");
+        setParameter (ParameterIds::noiseSide.highCut, "12k");
+        setParameter (ParameterIds::bassMono, "On");
         processor.setRateAndBufferSizeDetails (demoMixSampleRate, 512);
         processor.prepareToPlay (demoMixSampleRate, 512);
         processor.random.setSeed (1);
@@ -160,10 +161,10 @@ struct RotaryKnobsItem : public ThemedItem
     explicit RotaryKnobsItem (const ColourTheme& t) : ThemedItem (t)
     {
         const Knob knobs[] = {
-            { "noiseMidRls", "Rls", 0.0f, false },
-            { "noiseMidLowCut", "HP", 0.5f, false },
-            { "noiseMidHighCut", "LP", 1.0f, false },
-            { "noiseSideRls", "Rls", 0.35f, true },
+            { ParameterIds::noiseMid.release, "Rls", 0.0f, false },
+            { ParameterIds::noiseMid.lowCut, "HP", 0.5f, false },
+            { ParameterIds::noiseMid.highCut, "LP", 1.0f, false },
+            { ParameterIds::noiseSide.release, "Rls", 0.35f, true },
         };
 
         for (size_t i = 0; i < looks.size(); ++i)
@@ -218,7 +219,7 @@ struct NoiseAmountItem : public ThemedItem
     {
         Row (VELKAudioProcessor& p, bool isMid, bool isBypassed, float value) : mid (isMid), bypassed (isBypassed), look (p, &label)
         {
-            slider.setComponentID (mid ? "noiseMidAmt" : "noiseSideAmt");
+            slider.setComponentID (mid ? ParameterIds::noiseMid.amount : ParameterIds::noiseSide.amount);
             slider.setSliderStyle (juce::Slider::LinearHorizontal);
             slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
             slider.setRange (0.0, 1.0);
@@ -247,9 +248,9 @@ struct NoiseAmountItem : public ThemedItem
     explicit NoiseAmountItem (const ColourTheme& t) : ThemedItem (t)
     {
         bypassedProcessor.currentTheme = processor.currentTheme;
-        bypassedProcessor.parameters.getParameter ("bypassNoiseMid")->setValueNotifyingHost (1.0f);
-        bypassedProcessor.parameters.getParameter ("bypassNoiseSide")->setValueNotifyingHost (1.0f);
-        processor.parameters.getParameter ("noiseMidAmt")->setValueNotifyingHost (0.5f); // the hovered row's text
+        bypassedProcessor.parameters.getParameter (ParameterIds::noiseMid.bypass)->setValueNotifyingHost (1.0f);
+        bypassedProcessor.parameters.getParameter (ParameterIds::noiseSide.bypass)->setValueNotifyingHost (1.0f);
+        processor.parameters.getParameter (ParameterIds::noiseMid.amount)->setValueNotifyingHost (0.5f); // the hovered row's text
 
         const float values[] = { 0.5f, 0.5f, 0.5f, 0.0f, 1.0f, 0.25f };
 

@@ -1,5 +1,6 @@
 #include "host/Gallery.h"
 
+#include "engine/ParameterIds.h"
 #include "engine/PluginProcessor.h"
 #include "kit/BasicSlider.h"
 #include "kit/CustomFont.h"
@@ -54,11 +55,11 @@ struct PresetBarItem : public Backdrop
     PresetBarItem (const ColourTheme& t, Variant v) : Backdrop (t), variant (v)
     {
         const auto factory = tree.folder.getChildFile ("Factory");
-        save (factory.getChildFile ("Wide Room.qelpreset"), { { "width", 0.8f }, { "stereoize", 0.3f } });
-        save (factory.getChildFile ("Mono Bass.qelpreset"), { { "width", 0.5f }, { "bassMono", 1.0f } });
+        save (factory.getChildFile ("Wide Room.qelpreset"), { { ParameterIds::width, 0.8f }, { ParameterIds::stereoize, 0.3f } });
+        save (factory.getChildFile ("Mono Bass.qelpreset"), { { ParameterIds::width, 0.5f }, { ParameterIds::bassMono, 1.0f } });
         save (factory.getChildFile ("Airy Vocals with a Gentle Side Noise.qelpreset"),
-              { { "width", 0.65f }, { "bypassNoiseSide", 0.0f }, { "noiseSideAmt", 0.4f } });
-        save (tree.folder.getChildFile ("Drums/Tight Kit.qelpreset"), { { "width", 0.4f } });
+              { { ParameterIds::width, 0.65f }, { ParameterIds::noiseSide.bypass, 0.0f }, { ParameterIds::noiseSide.amount, 0.4f } });
+        save (tree.folder.getChildFile ("Drums/Tight Kit.qelpreset"), { { ParameterIds::width, 0.4f } });
         tree.folder.getChildFile ("User").createDirectory();
         bar.refreshPresetList();
 
@@ -70,7 +71,7 @@ struct PresetBarItem : public Backdrop
         bar.applyPresetFile (file);
 
         if (variant == Variant::modified)
-            setValues (*processor, { { "width", 0.55f } });
+            setValues (*processor, { { ParameterIds::width, 0.55f } });
 
         bar.timerCallback();
         addAndMakeVisible (bar);
@@ -166,7 +167,7 @@ struct BasicSliderItem : public Backdrop
 {
     explicit BasicSliderItem (const ColourTheme& t) : Backdrop (t)
     {
-        setValues (*processor, { { "width", 0.75f }, { "stereoize", 0.3f }, { "noiseMidAmt", 0.6f } });
+        setValues (*processor, { { ParameterIds::width, 0.75f }, { ParameterIds::stereoize, 0.3f }, { ParameterIds::noiseMid.amount, 0.6f } });
 
         for (auto& slider : sliders)
             addAndMakeVisible (slider);
@@ -198,9 +199,9 @@ struct BasicSliderItem : public Backdrop
     }
 
     std::unique_ptr<VELKAudioProcessor> processor = std::make_unique<VELKAudioProcessor>();
-    Qel::BasicSlider sliders[3] { { processor->parameters, "width" },
-                                  { processor->parameters, "stereoize" },
-                                  { processor->parameters, "noiseMidAmt" } };
+    Qel::BasicSlider sliders[3] { { processor->parameters, ParameterIds::width },
+                                  { processor->parameters, ParameterIds::stereoize },
+                                  { processor->parameters, ParameterIds::noiseMid.amount } };
 };
 } // namespace
 

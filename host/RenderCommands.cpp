@@ -7,6 +7,7 @@
 #include "host/RenderReport.h"
 #include "host/StateFiles.h"
 
+#include "engine/ParameterIds.h"
 #include "kit/WholeFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -96,7 +97,7 @@ struct DemoSource : Source
 // The setting the demo is heard with: wider, a little spread, air on the side, the bass in mono.
 juce::Array<ParameterOption> demoSetting()
 {
-    const ParameterOption setting[] = { { "width", "+6 dB" }, { "widthAutoGain", "On" }, { "stereoize", "25%" }, { "noiseSideAmt", "-24 dB" }, { "noiseSideLowCut", "2k" }, { "noiseSideHighCut", "12k" }, { "bassMono", "On" } };
+    const ParameterOption setting[] = { { ParameterIds::width, "+6 dB" }, { ParameterIds::widthAutoGain, "On" }, { ParameterIds::stereoize, "25%" }, { ParameterIds::noiseSide.amount, "-24 dB" }, { ParameterIds::noiseSide.lowCut, "2k" }, { ParameterIds::noiseSide.highCut, "12k" }, { ParameterIds::bassMono, "On" } };
     return { setting, (int) std::size (setting) };
 }
 

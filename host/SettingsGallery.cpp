@@ -3,6 +3,7 @@
 #include "editor/LineThickness.h"
 #include "editor/SettingsPanel.h"
 #include "editor/TopBar.h"
+#include "engine/ParameterIds.h"
 #include "engine/PluginProcessor.h"
 
 #include <array>
@@ -50,7 +51,7 @@ struct WindowItem : public juce::Component
             settings.setStringValue (customColourKeys[i], juce::String::toHexString (colours[i].getARGB()));
 
         settings.setIntValue ("theme", (shows == Shows::customMenu ? customRow : row) + 1);
-        processor.parameters.getParameter ("bypassAll")->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+        processor.parameters.getParameter (ParameterIds::bypassAll)->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
 
         panel = std::make_unique<SettingsPanel> (processor, settings, [this]
                                                  { loadCustomTheme(); });

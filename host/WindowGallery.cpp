@@ -2,6 +2,7 @@
 #include "host/Gallery.h"
 
 #include "editor/PluginEditor.h"
+#include "engine/ParameterIds.h"
 #include "engine/PluginProcessor.h"
 
 #include <array>
@@ -70,7 +71,7 @@ struct WindowItem : public juce::Component
         if (withAudio)
             showDemoMix();
 
-        processor->parameters.getParameter ("bypassAll")->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+        processor->parameters.getParameter (ParameterIds::bypassAll)->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
 
         if (shows != Shows::window)
             editor->topBar.settingsButton.onClick();
@@ -118,12 +119,12 @@ struct WindowItem : public juce::Component
     void playDemoMix()
     {
         const std::pair<const char*, const char*> setting[] = {
-            { "width", "+6 dB" },
-            { "stereoize", "25%" },
-            { "noiseSideAmt", "-24 dB" },
-            { "noiseSideLowCut", "2k" },
-            { "noiseSideHighCut", "12k" },
-            { "bassMono", "On" },
+            { ParameterIds::width, "+6 dB" },
+            { ParameterIds::stereoize, "25%" },
+            { ParameterIds::noiseSide.amount, "-24 dB" },
+            { ParameterIds::noiseSide.lowCut, "2k" },
+            { ParameterIds::noiseSide.highCut, "12k" },
+            { ParameterIds::bassMono, "On" },
         };
 
         for (auto& [id, text] : setting)
