@@ -7,7 +7,7 @@ BassMonoButtonLook::BassMonoButtonLook (VELKAudioProcessor& p) : processor (p) {
 
 void BassMonoButtonLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
-    const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
+    const auto& theme = processor.currentThemeRow();
     const auto on = button.getToggleState();
     const auto box = button.getLocalBounds().toFloat().reduced (halfLineThickness);
     const auto corner = box.getHeight() / 6.0f;

@@ -48,7 +48,7 @@ void Correlometer::drainQueue() noexcept
 
 void Correlometer::paint (juce::Graphics& g)
 {
-    const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
+    const auto& theme = processor.currentThemeRow();
 
     g.setColour (theme.text);
     g.setFont (getCustomFont (fontHeight));

@@ -7,7 +7,7 @@ LetterButtonLook::LetterButtonLook (VELKAudioProcessor& p) : processor (p) {}
 
 void LetterButtonLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
-    const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
+    const auto& theme = processor.currentThemeRow();
     const auto bounds = button.getLocalBounds().toFloat();
     const auto w = bounds.getWidth();
 

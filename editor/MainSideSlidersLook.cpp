@@ -84,7 +84,7 @@ MainSideSlidersLook::Geometry MainSideSlidersLook::geometryFor (const juce::Slid
 void MainSideSlidersLook::drawLinearSlider (juce::Graphics& g, int, int, int, int, float, float, float,
                                             juce::Slider::SliderStyle, juce::Slider& slider)
 {
-    const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
+    const auto& theme = processor.currentThemeRow();
     const auto geo = geometryFor (slider);
     const auto& bar = geo.bar;
     const auto fillHeight = bar.getHeight() * (float) slider.getValue();

@@ -11,7 +11,7 @@ NoiseAmountSlidersLook::NoiseAmountSlidersLook (VELKAudioProcessor& p, juce::Lab
 void NoiseAmountSlidersLook::drawLinearSlider (juce::Graphics& g, int, int, int, int, float, float, float,
                                                juce::Slider::SliderStyle, juce::Slider& slider)
 {
-    const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
+    const auto& theme = processor.currentThemeRow();
     const auto bar = slider.getLocalBounds().toFloat().reduced (halfLineThickness);
     const auto corner = bar.getHeight() / 5.0f;
     const auto isMid = slider.getComponentID() == ParameterIds::noiseMid.amount;

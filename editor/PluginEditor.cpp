@@ -86,19 +86,14 @@ juce::ResizableCornerComponent* VELKAudioProcessorEditor::resizeCorner() const
     return nullptr;
 }
 
-const ColourTheme& VELKAudioProcessorEditor::currentTheme() const
-{
-    return (*audioProcessor.themeTable)[(size_t) audioProcessor.currentTheme];
-}
-
-void VELKAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (currentTheme().background); }
+void VELKAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (audioProcessor.currentThemeRow().background); }
 
 void VELKAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
     if (! bypassed)
         return;
 
-    const auto& theme = currentTheme();
+    const auto& theme = audioProcessor.currentThemeRow();
     g.fillAll (theme.background.withAlpha (0.5f));
 
     // The veil only draws: the power switch under it still takes the click that ends the bypass.

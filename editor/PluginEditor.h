@@ -67,7 +67,6 @@ private:
     void onBypassChanged (float value);
     void onCustomThemeChanged();
 
-    const ColourTheme& currentTheme() const;
     /** The framework's resize corner, made by setResizable. */
     juce::ResizableCornerComponent* resizeCorner() const;
 

@@ -4,7 +4,7 @@ ResizeCornerLook::ResizeCornerLook (VELKAudioProcessor& p) : processor (p) {}
 
 void ResizeCornerLook::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
 {
-    const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
+    const auto& theme = processor.currentThemeRow();
     g.setColour (isMouseOver || isMouseDragging ? theme.text : theme.text.withAlpha (0.45f));
 
     // The framework's corner has the same few pixels at every window size, so the strokes do too.

@@ -8,7 +8,7 @@ RotarySlidersLook::RotarySlidersLook (VELKAudioProcessor& p) : processor (p) {}
 void RotarySlidersLook::drawRotarySlider (juce::Graphics& g, int, int, int width, int height, float sliderPosition,
                                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&)
 {
-    const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
+    const auto& theme = processor.currentThemeRow();
     const auto w = (float) width, h = (float) height;
     const auto diameter = juce::jmin (w, h) / 1.92f;
     const auto radius = diameter * 0.5f;

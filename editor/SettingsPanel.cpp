@@ -28,7 +28,7 @@ SettingsPanel::SettingsPanel (VELKAudioProcessor& processorToUse, Qel::SettingsS
     const auto setUpLabel = [this] (juce::Label& label, const juce::String& text, juce::Justification justification)
     {
         label.setText (text, juce::dontSendNotification);
-        label.setColour (juce::Label::textColourId, currentThemeRow().text);
+        label.setColour (juce::Label::textColourId, processor.currentThemeRow().text);
         label.setJustificationType (justification);
         addAndMakeVisible (label);
     };
@@ -81,8 +81,6 @@ SettingsPanel::SettingsPanel (VELKAudioProcessor& processorToUse, Qel::SettingsS
 SettingsPanel::~SettingsPanel() = default;
 
 int SettingsPanel::customThemeId() const { return (int) processor.themeTable->size(); }
-
-const ColourTheme& SettingsPanel::currentThemeRow() const { return (*processor.themeTable)[(size_t) processor.currentTheme]; }
 
 void SettingsPanel::onThemeSelected()
 {
@@ -218,7 +216,7 @@ void SettingsPanel::setupDropdownLook (Qel::SimpleDropdownLook& look)
 
 void SettingsPanel::paint (juce::Graphics& g)
 {
-    const auto& theme = currentThemeRow();
+    const auto& theme = processor.currentThemeRow();
 
     panelColour = theme.background;
     outlineColour = theme.dimmed;

@@ -59,7 +59,6 @@ private:
     void onEditCustomThemeClicked();
 
     int customThemeId() const;
-    const ColourTheme& currentThemeRow() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsPanel)
 };

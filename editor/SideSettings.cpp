@@ -28,7 +28,7 @@ SideSettings::SideSettings (VELKAudioProcessor& p, const int& columnIndex, Vecto
         justification = juce::Justification::right;
     }
 
-    const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
+    const auto& theme = processor.currentThemeRow();
     auto& params = processor.parameters;
 
     setupLabel (title, titleText, theme.text, justification);
@@ -120,7 +120,7 @@ void SideSettings::onNoiseBypassStateChanged()
 
 void SideSettings::paint (juce::Graphics&)
 {
-    const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
+    const auto& theme = processor.currentThemeRow();
     const auto bypassed = processor.parameters.getRawParameterValue (noiseIds.bypass)->load() != 0.0f;
 
     // A label repaints itself when its colour changes.

@@ -61,7 +61,7 @@ void TopBar::resized()
 
 void TopBar::paint (juce::Graphics& g)
 {
-    const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
+    const auto& theme = processor.currentThemeRow();
     g.setColour (theme.text);
 
     const auto cy = (float) leftSpacer.getY() + (float) leftSpacer.getHeight() * 0.5f;

@@ -49,7 +49,7 @@ void Vectorscope::drainQueue() noexcept
 
 void Vectorscope::paint (juce::Graphics& g)
 {
-    const auto& theme = (*processor.themeTable)[(size_t) processor.currentTheme];
+    const auto& theme = processor.currentThemeRow();
 
     if (ready)
     {

@@ -57,6 +57,12 @@ public:
     std::vector<ColourTheme> themes = ColourTheme::createTable();
     /** Where the window reads the table; always points at `themes`. */
     std::vector<ColourTheme>* themeTable = &themes;
+    /** The current row of the theme table. */
+    const ColourTheme& currentThemeRow() const
+    {
+        jassert (juce::isPositiveAndBelow (currentTheme, (int) themeTable->size()));
+        return (*themeTable)[(size_t) currentTheme];
+    }
 
     std::atomic<bool> isPrepared { false };
     std::atomic<float> guiSampleRate { 44100.0f };

@@ -82,20 +82,18 @@ struct WindowItem : public juce::Component
         topBar->setBounds (juce::Rectangle<int> (0, 0, side, (int) ((float) side / 6.0f)).reduced (2 * m, m / 4));
     }
 
-    const ColourTheme& currentTheme() const { return (*processor.themeTable)[(size_t) processor.currentTheme]; }
-
-    void paint (juce::Graphics& g) override { g.fillAll (currentTheme().background); }
+    void paint (juce::Graphics& g) override { g.fillAll (processor.currentThemeRow().background); }
 
     void paintOverChildren (juce::Graphics& g) override
     {
         if (! topBar->powerButton.getToggleState())
             return;
 
-        g.fillAll (currentTheme().background.withAlpha (0.5f));
+        g.fillAll (processor.currentThemeRow().background.withAlpha (0.5f));
         auto icon = topBar->powerIcon;
         const auto bounds = topBar->powerBounds.translated (topBar->getX(), topBar->getY()).toFloat();
         icon.scaleToFit (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), true);
-        g.setColour (currentTheme().dimmed);
+        g.setColour (processor.currentThemeRow().dimmed);
         g.fillPath (icon);
     }
 
