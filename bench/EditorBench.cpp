@@ -2,6 +2,7 @@
 // sides 400 and 1500, into software images. The settings file is a temporary home's.
 #include "editor/LineThickness.h"
 #include "editor/PluginEditor.h"
+#include "engine/PluginProcessor.h"
 
 #include "support/GuiHarness.h"
 #include "support/TempHome.h"

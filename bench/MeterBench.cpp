@@ -5,6 +5,7 @@
 #include "editor/Correlometer.h"
 #include "editor/LineThickness.h"
 #include "editor/Vectorscope.h"
+#include "engine/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 

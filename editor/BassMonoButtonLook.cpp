@@ -1,6 +1,7 @@
 #include "editor/BassMonoButtonLook.h"
 
 #include "editor/LineThickness.h"
+#include "engine/PluginProcessor.h"
 #include "kit/CustomFont.h"
 
 BassMonoButtonLook::BassMonoButtonLook (VELKAudioProcessor& p) : processor (p) {}

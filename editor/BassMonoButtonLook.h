@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
+
+class VELKAudioProcessor;
 
 /** The bass-mono switch: a rounded box with "Bass" over "Mono", filled in the accent colour while on.
     Hovering and pressing change nothing. */

@@ -1,6 +1,7 @@
 #include "editor/Correlometer.h"
 
 #include "editor/LineThickness.h"
+#include "engine/PluginProcessor.h"
 #include "kit/CustomFont.h"
 
 #include <cmath>

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "editor/MovingAverage.h"
-#include "engine/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+class VELKAudioProcessor;
 
 /** The phase correlation meter: a bar from the centre, -1 at its left end to +1 at its right,
     over the last 10000 output pairs. The only consumer of the processor's leftRightQueue; each

@@ -1,6 +1,7 @@
 #include "editor/LetterButtonLook.h"
 
 #include "editor/LineThickness.h"
+#include "engine/PluginProcessor.h"
 #include "kit/CustomFont.h"
 
 LetterButtonLook::LetterButtonLook (VELKAudioProcessor& p) : processor (p) {}

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
+
+class VELKAudioProcessor;
 
 /** A toggle drawn as its letter (the button's component ID), crossed out by a diagonal stroke while off.
     Hovering and pressing change nothing. */

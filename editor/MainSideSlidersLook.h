@@ -1,9 +1,10 @@
 #pragma once
 
 #include "editor/Vectorscope.h"
-#include "engine/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+class VELKAudioProcessor;
 
 /** The two big vertical sliders of the window, "width" in the Mid column and "stereoize" in the
     Side column: a bar whose outer edge is the slider's own and whose inner edge is an arc around

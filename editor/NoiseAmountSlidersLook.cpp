@@ -2,6 +2,7 @@
 
 #include "editor/LineThickness.h"
 #include "engine/ParameterIds.h"
+#include "engine/PluginProcessor.h"
 
 NoiseAmountSlidersLook::NoiseAmountSlidersLook (VELKAudioProcessor& p, juce::Label* label)
     : processor (p), noiseLabel (label)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
+
+class VELKAudioProcessor;
 
 /** The noise amount bar of a Mid or Side column: a rounded bar filled from the left in the accent
     colour by the amount, faded while that noise path is bypassed. While the bar is hovered or dragged

@@ -2,6 +2,7 @@
 
 #include "editor/LineThickness.h"
 #include "engine/ParameterIds.h"
+#include "engine/PluginProcessor.h"
 
 float lineThickness = 1.0f;
 float halfLineThickness = 1.0f;
@@ -21,7 +22,8 @@ VELKAudioProcessorEditor::VELKAudioProcessorEditor (VELKAudioProcessor& p)
       settingsPanel (p, settings, [this]
                      { onCustomThemeChanged(); }),
       bypassAttachment (*p.parameters.getParameter (ParameterIds::bypassAll), [this] (float value)
-                        { onBypassChanged (value); })
+                        { onBypassChanged (value); }),
+      stateChangeReporter (p)
 {
     setResizable (true, true);
 

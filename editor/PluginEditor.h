@@ -8,7 +8,6 @@
 #include "editor/StateChangeReporter.h"
 #include "editor/TopBar.h"
 #include "editor/Vectorscope.h"
-#include "engine/PluginProcessor.h"
 #include "kit/SettingsStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,6 +15,8 @@
 
 #include <array>
 #include <memory>
+
+class VELKAudioProcessor;
 
 /** The plug-in's window: square and resizable from 200 to 1500 pixels, its side kept in the
     setting "width". It holds the top bar, the Mid and Side columns around the vectorscope, the
@@ -60,7 +61,7 @@ public:
     int refreshRate = 60; // frames per second of the meters' timer
     bool scopeRateSet = false; // the scope has had the frame rate since the processor was prepared
     bool bypassed = false; // mirrors "bypassAll"
-    StateChangeReporter stateChangeReporter { audioProcessor }; // tells LV2 hosts of the window's edits
+    StateChangeReporter stateChangeReporter; // tells LV2 hosts of the window's edits
     ResizeCornerLook resizeCornerLook { audioProcessor }; // the framework's resize corner, in the theme
 
 private:

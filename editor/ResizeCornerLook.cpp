@@ -1,5 +1,7 @@
 #include "editor/ResizeCornerLook.h"
 
+#include "engine/PluginProcessor.h"
+
 ResizeCornerLook::ResizeCornerLook (VELKAudioProcessor& p) : processor (p) {}
 
 void ResizeCornerLook::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
+
+class VELKAudioProcessor;
 
 /** The window's resize corner in the current theme: three short diagonal strokes in the text colour,
     faint until the pointer is over the corner. They keep to the corner's lower-right half, clear of

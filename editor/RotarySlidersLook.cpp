@@ -1,6 +1,7 @@
 #include "editor/RotarySlidersLook.h"
 
 #include "editor/LineThickness.h"
+#include "engine/PluginProcessor.h"
 #include "kit/CustomFont.h"
 
 RotarySlidersLook::RotarySlidersLook (VELKAudioProcessor& p) : processor (p) {}

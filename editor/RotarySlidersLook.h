@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+
+class VELKAudioProcessor;
 
 /** A small knob: a circle with a pointer at the value's angle and, under it, a text that the owner
     supplies through labelCallback at every draw. One look per knob, since each has its own text. */

@@ -1,5 +1,6 @@
 #include "editor/SettingsPanel.h"
 
+#include "engine/PluginProcessor.h"
 #include "kit/CustomFont.h"
 #include "resources/Outlines.h"
 

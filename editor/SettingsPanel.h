@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
 #include "kit/CustomThemeMenu.h"
 #include "kit/OverlayPanel.h"
 #include "kit/QelLogo.h"
@@ -12,6 +11,8 @@
 
 #include <functional>
 #include <vector>
+
+class VELKAudioProcessor;
 
 /** The settings overlay over the whole window: the version, the colour theme ("GUI", with a gear
     that opens the custom theme menu while "Custom" is chosen), the meters' frame rate ("FPS") and

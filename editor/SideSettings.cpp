@@ -2,6 +2,7 @@
 
 #include "editor/LineThickness.h"
 #include "engine/ParameterIds.h"
+#include "engine/PluginProcessor.h"
 #include "kit/CustomFont.h"
 
 void SideSettings::BassMonoButtonLook::drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool, bool) {}

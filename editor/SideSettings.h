@@ -6,12 +6,13 @@
 #include "editor/RotarySlidersLook.h"
 #include "editor/Vectorscope.h"
 #include "engine/ParameterIds.h"
-#include "engine/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+
+class VELKAudioProcessor;
 
 /** One control column of the window: index 0 is the Mid column (the "width" slider, the "A"
     auto-gain toggle and the mid noise section, texts to the left), any other index the Side column

@@ -2,6 +2,7 @@
 
 #include "editor/LineThickness.h"
 #include "engine/ParameterIds.h"
+#include "engine/PluginProcessor.h"
 #include "kit/CustomFont.h"
 #include "resources/Outlines.h"
 

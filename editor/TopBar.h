@@ -1,13 +1,14 @@
 #pragma once
 
 #include "editor/SettingsPanel.h"
-#include "engine/PluginProcessor.h"
 #include "kit/SimplePathButtonLook.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+
+class VELKAudioProcessor;
 
 /** The strip across the top of the window: the power switch bound to "bypassAll", a separator
     line, the product name, a second line and the gear button that opens the settings overlay.

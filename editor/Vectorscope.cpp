@@ -1,6 +1,7 @@
 #include "editor/Vectorscope.h"
 
 #include "editor/LineThickness.h"
+#include "engine/PluginProcessor.h"
 
 Vectorscope::Vectorscope (VELKAudioProcessor& p) : processor (p) {}
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <utility>
 #include <vector>
+
+class VELKAudioProcessor;
 
 /** The mid/side display: the last complete frame of output pairs as accent dots inside a circle.
     The only consumer of the processor's midSideQueue; each paint drains it. Message thread only. */

@@ -97,6 +97,6 @@ struct Precentage : public MetaParameter<juce::AudioParameterFloat>
 } // namespace ParamTypes
 
 /** 20 Hz to 20 kHz, logarithmic: the frequency texts' mapping. */
-static const juce::NormalisableRange<float> fullFrequencyRange = makeLogRange (20.0f, 20000.0f);
+inline const juce::NormalisableRange<float> fullFrequencyRange = makeLogRange (20.0f, 20000.0f);
 
 } // namespace Qel

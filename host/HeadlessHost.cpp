@@ -1,5 +1,7 @@
 #include "host/HeadlessHost.h"
 
+#include "engine/PluginProcessor.h"
+
 namespace
 {
 VELKAudioProcessor* createInstance()

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "engine/PluginProcessor.h"
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+
+class VELKAudioProcessor;
 
 /** Drives one plug-in instance the way the framework's client and a host do:
     a scan on a temporary instance, creation through createPluginFilter, preparation for the

@@ -1,6 +1,8 @@
 #include "host/Commands.h"
 #include "host/HeadlessHost.h"
 
+#include "engine/PluginProcessor.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <iostream>

@@ -11,6 +11,7 @@
 #include "editor/SideSettings.h"
 #include "editor/Vectorscope.h"
 #include "engine/ParameterIds.h"
+#include "engine/PluginProcessor.h"
 #include "kit/CustomFont.h"
 
 #include <array>

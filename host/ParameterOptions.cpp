@@ -1,5 +1,7 @@
 #include "host/ParameterOptions.h"
 
+#include "engine/PluginProcessor.h"
+
 #include <cmath>
 
 namespace

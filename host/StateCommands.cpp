@@ -3,6 +3,7 @@
 #include "host/ParameterOptions.h"
 #include "host/StateFiles.h"
 
+#include "engine/PluginProcessor.h"
 #include "engine/StateBlock.h"
 
 #include <iostream>

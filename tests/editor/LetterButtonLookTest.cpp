@@ -1,5 +1,6 @@
 #include "editor/LetterButtonLook.h"
 
+#include "engine/PluginProcessor.h"
 #include "support/DrawingRecorder.h"
 #include "support/GuiHarness.h"
 #include "support/ScopedLineThickness.h"

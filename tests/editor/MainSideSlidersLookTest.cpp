@@ -1,6 +1,7 @@
 #include "editor/MainSideSlidersLook.h"
 
 #include "editor/PluginEditor.h"
+#include "engine/PluginProcessor.h"
 #include "support/GuiHarness.h"
 #include "support/PointerHover.h"
 #include "support/ScopedLineThickness.h"

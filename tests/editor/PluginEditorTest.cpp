@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "engine/PluginProcessor.h"
 #include "host/HeadlessWindow.h"
 #include "support/GuiHarness.h"
 #include "support/PointerHover.h"

@@ -1,4 +1,5 @@
 #include "editor/RotarySlidersLook.h"
+#include "engine/PluginProcessor.h"
 #include "kit/CustomFont.h"
 
 #include "support/DrawingRecorder.h"

@@ -1,5 +1,6 @@
 #include "editor/SettingsPanel.h"
 
+#include "engine/PluginProcessor.h"
 #include "support/GuiHarness.h"
 #include "support/TempHome.h"
 

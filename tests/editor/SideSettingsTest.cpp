@@ -1,5 +1,6 @@
 #include "editor/SideSettings.h"
 
+#include "engine/PluginProcessor.h"
 #include "kit/CustomFont.h"
 #include "support/GuiHarness.h"
 #include "support/PointerHover.h"

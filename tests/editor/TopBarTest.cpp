@@ -1,6 +1,7 @@
 #include "editor/TopBar.h"
 
 #include "editor/LineThickness.h"
+#include "engine/PluginProcessor.h"
 #include "kit/CustomFont.h"
 #include "support/GuiHarness.h"
 #include "support/TempHome.h"
