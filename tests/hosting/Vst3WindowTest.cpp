@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 #include <thread>
+#include <vector>
 
 // The built VST3 with its window open in a real top-level X window, as a host shows it: audio runs on
 // a thread of its own while the message loop (and with it the plug-in's timers) turns. These tests need
@@ -167,7 +168,9 @@ juce::Image windowOnScreen (juce::Component& window, const juce::File& png)
     juce::ChildProcess shot;
     const auto id = juce::String ((juce::pointer_sized_uint) window.getWindowHandle());
 
-    if (! shot.start (juce::StringArray { "sh", "-c", "xwd -silent -id \"$0\" | convert xwd:- \"$1\"", id, png.getFullPathName() })
+    // A window that changes while xwd reads it makes xwd fail; pipefail keeps convert from then
+    // writing a picture of what xwd managed to send (which the PNG reader may not survive).
+    if (! shot.start (juce::StringArray { "bash", "-o", "pipefail", "-c", "xwd -silent -id \"$0\" | convert xwd:- \"$1\"", id, png.getFullPathName() })
         || ! shot.waitForProcessToFinish (30000) || shot.getExitCode() != 0)
         return {};
 
@@ -185,6 +188,20 @@ int countColours (const juce::Image& image, juce::Rectangle<int> area)
             colours.insert (image.getPixelAt (x, y).getARGB() | 0xff000000u);
 
     return (int) colours.size();
+}
+
+/** The colours at these points (from `origin`) of the image, as "aarrggbb" words with full alpha. */
+juce::String coloursAt (const juce::Image& image, juce::Point<int> origin, const std::vector<juce::Point<int>>& points)
+{
+    juce::StringArray words;
+
+    for (const auto point : points)
+    {
+        const auto at = origin + point;
+        words.add (juce::String::toHexString ((int) (image.getPixelAt (at.x, at.y).getARGB() | 0xff000000u)));
+    }
+
+    return words.joinIntoString (" ");
 }
 
 class Vst3Window : public ::testing::Test
@@ -217,6 +234,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        deliverPendingMessages();
         editor.reset();
 
         if (audio != nullptr)
@@ -262,8 +280,25 @@ protected:
     void closeWindow()
     {
         window.reset();
+        deliverPendingMessages();
         editor.reset();
         EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    }
+
+    /** The framework's X11 embedding (inside the host-side editor) answers each resize of the plug-in's
+        window with a message to itself that it does not cancel when it is deleted: those messages must
+        run while the editor still lives. They follow X events that may still be on their way, hence
+        the short turn of the loop before the marker that comes after them all. */
+    static void deliverPendingMessages()
+    {
+        pumpUntil ([]
+                   { return false; },
+                   100);
+        auto delivered = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([delivered]
+                                         { *delivered = true; });
+        pumpUntil ([delivered]
+                   { return delivered->load(); });
     }
 
     const double rate = 48000.0;
@@ -301,12 +336,18 @@ TEST_F (Vst3Window, OpensPaintsResizesAndClosesWhileAudioRuns)
             expectSettledSize (editor->getBounds(), side);
             // The host's window follows the editor.
             EXPECT_EQ (window->getContentComponentBorder().subtractedFrom (window->getLocalBounds()), editor->getBounds());
-            // The plug-in's own window follows too: it paints up to the new bottom-right corner, where
-            // the host's window would otherwise show its own background.
-            const auto corner = editor->getBounds().getBottomRight() - juce::Point<int> (3, 3);
+            // The plug-in's own window follows too: once the paint has settled, the theme's background
+            // shows in the margins along the new right and bottom edges, where a window left at the
+            // old size would show the host's background or nothing painted at all.
+            const auto settled = editor->getWidth();
+            const std::vector<juce::Point<int>> margins { { 2, settled / 2 }, { settled - 3, settled * 3 / 4 }, { settled / 2, settled - 2 } };
+            juce::String seen;
             EXPECT_TRUE (pumpUntil ([&]
-                                    { return screenshot (juce::String (side)).getPixelAt (corner.x, corner.y) != hostBackground; }))
-                << "the plug-in did not paint its window at " << side;
+                                    {
+                                        seen = coloursAt (screenshot (juce::String (side)), editor->getPosition(), margins);
+                                        return seen == "ff222222 ff222222 ff222222"; },
+                                    10000))
+                << "the plug-in did not paint its window at " << side << ": " << seen;
         }
 
         closeWindow();
