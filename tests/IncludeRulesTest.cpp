@@ -1,6 +1,6 @@
 // Which folder of the product may include which (docs/architecture.md), checked on every
-// `#include "..."` line of engine/, kit/, editor/, resources/ and host/. Tests, benchmarks and the
-// fuzz target may include anything and are not scanned.
+// `#include "..."` line of engine/, kit/, editor/, resources/, host/ and standalone/. Tests,
+// benchmarks and the fuzz target may include anything and are not scanned.
 
 #include <juce_core/juce_core.h>
 
@@ -20,6 +20,7 @@ const Rule rules[] = {
     { "kit", { "kit", "resources" } },
     { "editor", { "editor", "engine", "kit", "resources" } },
     { "host", { "host", "editor", "engine", "kit", "resources" } },
+    { "standalone", { "standalone" } },
 };
 
 // The one exception: the kit's settings store runs the engine's strict XML check, a unit that knows
@@ -123,6 +124,9 @@ TEST (IncludeRules, AllowOnlyTheEdgesOfTheArchitecture)
         { "host", "engine/StateBlock.h", true },
         { "host", "support/TempHome.h", false },
         { "host", "tests/support/TempHome.h", false },
+        { "standalone", "standalone/StandaloneWindow.h", true },
+        { "standalone", "editor/PluginEditor.h", false },
+        { "standalone", "engine/PluginProcessor.h", false },
         { "editor", "PluginEditor.h", false },
         { "engine", "../kit/SettingsStore.h", false },
     };

@@ -1,6 +1,6 @@
 # Shared by the Standalone tests (sourced, not run): a home folder of its own, starting the built
-# Standalone in the background, polling for a condition, and quitting it as a user's Ctrl+C does.
-# Everything the tests start is stopped on exit.
+# Standalone in the background, polling for a condition, finding its window and counting colours
+# in it, and quitting it as a user's Ctrl+C does. Everything the tests start is stopped on exit.
 
 set -euo pipefail
 
@@ -66,4 +66,41 @@ quit_standalone() {
         fail "the Standalone reported the above"
     fi
     [ "$status" -eq 0 ] || { cat "$work/standalone.log" >&2; fail "the Standalone exited with status $status"; }
+}
+
+# find_window: sets WINDOW, X, Y, WIDTH and HEIGHT (xdotool's names) once the Standalone's window shows.
+find_window() {
+    standalone_stopped && { cat "$work/standalone.log" >&2; fail "the Standalone ended early"; }
+    local id
+    id="$(xdotool search --onlyvisible --pid "$standalone_pid" --name '^VELK$' 2>/dev/null | head -n 1)"
+    [ -n "$id" ] || return 1
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+}
+
+# screenshot PNG: the whole screen as the X server holds it.
+screenshot() {
+    xwd -root -silent | convert xwd:- "$1"
+}
+
+# pixels_of PNG GEOMETRY COLOUR: how many pixels of that area of the screenshot have exactly that colour.
+pixels_of() {
+    convert "$1" -crop "$2" +repage -alpha off \
+        -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# write_properties FILE NAME VALUE [NAME VALUE...]: a settings file in the framework's XML form, the
+# values given already escaped for XML.
+write_properties() {
+    local file="$1"
+    shift
+    mkdir -p "$(dirname "$file")"
+    {
+        echo '<?xml version="1.0" encoding="UTF-8"?>'
+        echo '<PROPERTIES>'
+        while [ $# -ge 2 ]; do
+            echo "  <VALUE name=\"$1\" val=\"$2\"/>"
+            shift 2
+        done
+        echo '</PROPERTIES>'
+    } >"$file"
 }

@@ -9,22 +9,15 @@ shot="$2"
 
 start_standalone "$standalone"
 
-window=""
-find_window() {
-    standalone_stopped && { cat "$work/standalone.log" >&2; fail "the Standalone ended early"; }
-    window="$(xdotool search --onlyvisible --pid "$standalone_pid" --name '^VELK$' 2>/dev/null | head -n 1)"
-    [ -n "$window" ]
-}
 wait_until 60 find_window || fail "no window of the Standalone showed"
 
-eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "window $WINDOW at $X,$Y, $WIDTH x $HEIGHT"
 
 # The window is drawn: its area holds more than a handful of colours (a blank or unpainted window
 # is one colour). Painting follows mapping, so poll.
 colours=0
 painted() {
-    xwd -root -silent | convert xwd:- "$shot"
+    screenshot "$shot"
     colours="$(convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -format %k info:)"
     [ "$colours" -gt 8 ]
 }
@@ -34,13 +27,10 @@ echo "screenshot: $shot ($colours colours in the window)"
 # It is the product's own window, not the framework's generic one: in the Default theme its
 # background (#222222) fills most of a 400 x 400 editor, its text colour (#DADDD8) draws the
 # controls and its accent (#8FB339) the Width slider's fill at its default.
-pixels_of() {
-    convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -alpha off \
-        -fill black +opaque "$1" -fill white -opaque "$1" -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-background="$(pixels_of '#222222')"
-text="$(pixels_of '#DADDD8')"
-accent="$(pixels_of '#8FB339')"
+geometry="${WIDTH}x${HEIGHT}+${X}+${Y}"
+background="$(pixels_of "$shot" "$geometry" '#222222')"
+text="$(pixels_of "$shot" "$geometry" '#DADDD8')"
+accent="$(pixels_of "$shot" "$geometry" '#8FB339')"
 echo "theme colours in the window: background $background, text $text, accent $accent pixels"
 [ "$background" -gt 80000 ] && [ "$text" -gt 5000 ] && [ "$accent" -gt 1000 ] \
     || fail "the window does not show the product's editor in its Default theme"

@@ -2,8 +2,14 @@
 # Runs a command on an X desktop of its own: Xvfb on a display that no other server holds (Xvfb picks
 # it and reports it, so tests running side by side never collide) with a window manager, as every
 # desktop has one; both are stopped when the command ends.
-#   tests/hosting/with-xvfb.sh <command> [arguments...]
+#   tests/hosting/with-xvfb.sh [--screen=<width>x<height>] <command> [arguments...]
+# The screen is 2560 x 1600 unless chosen: large enough for the biggest plug-in window.
 set -euo pipefail
+
+screen="2560x1600"
+case "${1:-}" in
+    --screen=*) screen="${1#--screen=}"; shift ;;
+esac
 
 work="$(mktemp -d)"
 xvfb="" wm=""
@@ -17,8 +23,8 @@ trap 'exit 130' INT TERM
 
 mkfifo "$work/display"
 exec 3<>"$work/display"
-# 24-bit colour like a desktop; local connections only. Large enough for the biggest plug-in window.
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# 24-bit colour like a desktop; local connections only.
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 display=""
 if ! read -r -t 30 display <&3 || [ -z "$display" ]; then
