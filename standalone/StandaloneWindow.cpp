@@ -6,8 +6,17 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, juce::PropertySet
                                     &settings,
                                     false)
 {
-    // The framework has read the stored position by now, if there was one.
-    keepOnUserArea (settings.containsKey ("windowX") && settings.containsKey ("windowY"));
+    // The keys the framework has read by now; whether they were there decides what is kept.
+    const auto muteWasSaved = settings.containsKey ("shouldMuteInput");
+    const auto positionWasSaved = settings.containsKey ("windowX") && settings.containsKey ("windowY");
+
+    jackDefaults = std::make_unique<JackDefaults> (pluginHolder->deviceManager, pluginHolder->getMuteInputValue(), muteWasSaved);
+    keepOnUserArea (positionWasSaved);
+}
+
+StandaloneWindow::~StandaloneWindow()
+{
+    jackDefaults.reset();
 }
 
 void StandaloneWindow::keepOnUserArea (bool positionWasSaved)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The built Standalone on an X display: its window shows, a screenshot of the screen is saved and is
-# not blank, and Ctrl+C quits it cleanly.
+# not blank, its input is muted as the framework does by default, and Ctrl+C quits it cleanly.
 #   DISPLAY=... tests/hosting/standalone-window.sh <Standalone> <screenshot.png>
 source "$(dirname "${BASH_SOURCE[0]}")/standalone-common.sh"
 standalone="$1"
@@ -34,5 +34,11 @@ accent="$(pixels_of "$shot" "$geometry" '#8FB339')"
 echo "theme colours in the window: background $background, text $text, accent $accent pixels"
 [ "$background" -gt 80000 ] && [ "$text" -gt 5000 ] && [ "$accent" -gt 1000 ] \
     || fail "the window does not show the product's editor in its Default theme"
+
+# Under the framework's default device type (ALSA) the framework's feedback protection stays: the
+# input starts muted, and its notice (light goldenrod yellow) shows above the editor.
+notice="$(pixels_of "$shot" "$geometry" '#FAFAD2')"
+echo "muted-input notice: $notice pixels"
+[ "$notice" -gt 4000 ] || fail "the input is not muted by default under ALSA"
 
 quit_standalone
