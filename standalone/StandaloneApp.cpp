@@ -26,6 +26,8 @@ const juce::String StandaloneApp::getApplicationVersion()
 
 void StandaloneApp::initialise (const juce::String&)
 {
+    quitSignals = std::make_unique<QuitSignals> ([this]
+                                                 { systemRequestedQuit(); });
     mainWindow = std::make_unique<StandaloneWindow> (getApplicationName(), *appProperties.getUserSettings());
     mainWindow->setVisible (true);
 }
@@ -34,6 +36,7 @@ void StandaloneApp::shutdown()
 {
     mainWindow = nullptr;
     appProperties.saveIfNeeded();
+    quitSignals = nullptr;
 }
 
 void StandaloneApp::systemRequestedQuit()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "standalone/QuitSignals.h"
 #include "standalone/StandaloneWindow.h"
 
 /** The Standalone's application: the framework's standalone holder and window, with the
     Standalone's own defaults (StandaloneWindow) and its settings file where the framework keeps
-    it (~/.config/VELK.settings on Linux). */
+    it (~/.config/VELK.settings on Linux). Every way of quitting (the close button, the desktop's
+    quit, SIGINT and SIGTERM) saves the plug-in's state first. */
 class StandaloneApp : public juce::JUCEApplication
 {
 public:
@@ -22,4 +24,5 @@ public:
 private:
     juce::ApplicationProperties appProperties;
     std::unique_ptr<StandaloneWindow> mainWindow;
+    std::unique_ptr<QuitSignals> quitSignals;
 };

@@ -54,11 +54,12 @@ standalone_stopped() {
     ! kill -0 "$standalone_pid" 2>/dev/null
 }
 
-# quit_standalone: Ctrl+C, then the Standalone must end by itself, cleanly, without the framework's
-# assertion or leak reports (debug builds print them).
+# quit_standalone [SIGNAL]: Ctrl+C (or the signal named), then the Standalone must end by itself,
+# cleanly, without the framework's assertion or leak reports (debug builds print them).
 quit_standalone() {
-    kill -INT "$standalone_pid"
-    wait_until 30 standalone_stopped || fail "the Standalone did not quit on SIGINT"
+    local signal="${1:-INT}"
+    kill -"$signal" "$standalone_pid"
+    wait_until 30 standalone_stopped || fail "the Standalone did not quit on SIG$signal"
     local status=0
     wait "$standalone_pid" || status=$?
     standalone_pid=""
