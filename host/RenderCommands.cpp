@@ -253,6 +253,14 @@ void render (const juce::ArgumentList& args)
     Qel::WholeFileWriter output (options.output);
     std::unique_ptr<juce::AudioFormatWriter> writer;
 
+    if (const auto status = output.getStatus(); status.failed())
+        fail (status.getErrorMessage());
+
+    // The WAV writer goes back to the header when it closes, which a pipe or a terminal cannot take.
+    if (! output.canSeek())
+        fail ("cannot write " + options.output.getFullPathName() + ": a WAV file's header is written last, "
+                                                                   "and a pipe or terminal cannot go back to it; write to a file");
+
     {
         auto stream = output.createStream();
         writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), source->sampleRate, (unsigned int) source->numChannels,
@@ -324,9 +332,10 @@ void addRenderCommands (juce::ConsoleApplication& app)
                       "(--set-value width=0.75), after the setting of a state file (--state=<file>, as state-save writes it)\n"
                       "if one is given; a state file the plug-in ignores fails the render. The default output is\n"
                       "<input>-velk.wav beside the input. The output is written whole or not at all: a failed write\n"
-                      "leaves a file already there as it was. An input whose header does not match its contents, with\n"
-                      "more than two channels or at a rate outside 8 kHz to 768 kHz is refused, as is an output that\n"
-                      "is one of the inputs.\n"
+                      "leaves a file already there as it was; a link is followed, a device such as /dev/null is written\n"
+                      "through, and a pipe or terminal is refused (the header is written last). An input whose header\n"
+                      "does not match its contents, with more than two channels or at a rate outside 8 kHz to 768 kHz\n"
+                      "is refused, as is an output that is one of the inputs.\n"
                       "Prints peak and RMS per channel, mid and side levels and the left/right correlation.",
                       render });
 }

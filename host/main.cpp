@@ -12,6 +12,9 @@ int main (int argc, char* argv[])
     // after) like any other failed write, instead of the signal ending it halfway through a file.
     std::signal (SIGXFSZ, SIG_IGN);
 
+    // Likewise a pipe whose reader has gone fails the write with EPIPE instead of ending the tool.
+    std::signal (SIGPIPE, SIG_IGN);
+
     juce::StringArray words;
 
     for (int i = 1; i < argc; ++i)

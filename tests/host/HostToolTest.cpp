@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace
 {
 struct HostToolTest : public ::testing::Test
@@ -108,4 +112,76 @@ TEST_F (HostToolTest, AFullDiskFailsEveryWriteNamingTheFileAndKeepsTheOldOne)
         EXPECT_TRUE (after == before);
         EXPECT_EQ (folder.numberOfEntries(), files);
     }
+}
+
+// Every command writes through the same writer: a link is followed and kept, a file the user may not
+// write is refused, a device is written straight through, and a render, whose WAV header is written
+// last, refuses a pipe it could not go back in. Devices are made in the test's folder (root only).
+TEST_F (HostToolTest, OutputsThatAreNotPlainFilesAreFollowedRefusedOrWrittenThrough)
+{
+    ASSERT_TRUE (folder.getChildFile ("real").createDirectory());
+    ASSERT_EQ (::symlink ("real/take.wav", path ("link.wav").toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("real/song.state", path ("link.state").toRawUTF8()), 0);
+    ASSERT_TRUE (folder.getChildFile ("locked.wav").replaceWithText ("the old take"));
+    ASSERT_EQ (::chmod (path ("locked.wav").toRawUTF8(), 0444), 0);
+    ASSERT_EQ (::mkfifo (path ("pipe").toRawUTF8(), 0644), 0);
+    const auto devices = ::mknod (path ("null").toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)) == 0
+                         && ::mknod (path ("full").toRawUTF8(), S_IFCHR | 0666, makedev (1, 7)) == 0;
+
+    struct Row
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* printed;
+        bool needsDevices;
+    };
+
+    const Row rows[] = {
+        { { "render", "-o", path ("link.wav") }, 0, "wrote ", false },
+        { { "state-save", path ("link.state") }, 0, "Saved ", false },
+        { { "render", "-o", path ("locked.wav") }, 2, ": Permission denied", false },
+        { { "state-save", path ("locked.wav") }, 2, ": Permission denied", false },
+        { { "render", "-o", path ("pipe") }, 2, "a pipe or terminal cannot go back to it", false },
+        { { "render", "-o", path ("null") }, 0, "wrote ", true },
+        { { "state-save", path ("full") }, 2, ": No space left on device", true },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.args.joinIntoString (" "));
+
+        if (row.needsDevices && ! devices)
+            continue;
+
+        const auto run = runHost (row.args);
+        EXPECT_EQ (run.exitCode, row.exitCode) << run.output;
+        EXPECT_TRUE (run.output.contains (row.printed)) << run.output;
+    }
+
+    EXPECT_TRUE (folder.getChildFile ("link.wav").isSymbolicLink());
+    EXPECT_TRUE (folder.getChildFile ("link.state").isSymbolicLink());
+    EXPECT_GT (folder.getChildFile ("real/take.wav").getSize(), 1000000);
+    EXPECT_GT (folder.getChildFile ("real/song.state").getSize(), 100);
+    EXPECT_EQ (folder.getChildFile ("locked.wav").loadFileAsString(), "the old take");
+
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::stat (path ("locked.wav").toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0444u);
+    ASSERT_EQ (::lstat (path ("pipe").toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+
+    for (const auto* device : { "null", "full" })
+    {
+        if (devices)
+        {
+            EXPECT_EQ (::lstat (path (device).toRawUTF8(), &info), 0);
+            EXPECT_TRUE (S_ISCHR (info.st_mode)) << device;
+        }
+    }
+
+    // Nothing else: no temporary file in either folder.
+    EXPECT_EQ (folder.numberOfEntries(), devices ? 7 : 5);
+    EXPECT_EQ (folder.getChildFile ("real").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 }

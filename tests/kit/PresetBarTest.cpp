@@ -711,3 +711,25 @@ TEST_F (PresetBarTest, TheDefaultPresetFolderLiesInTheUsersDocuments)
     EXPECT_EQ (folder, documents.getChildFile ("Halvane/VELK/Presets"));
     EXPECT_TRUE (folder.isAChildOf (home.folder));
 }
+
+TEST_F (PresetBarTest, SavingOverALinkedPresetWritesTheFileItLeadsToAndKeepsTheLink)
+{
+    makeBar();
+    const auto shared = tree.getSiblingFile ("shared-presets");
+    ASSERT_TRUE (shared.createDirectory());
+    ASSERT_TRUE (tree.getChildFile ("User").createDirectory());
+    const auto link = tree.getChildFile ("User/Linked.qelpreset");
+    ASSERT_EQ (::symlink (shared.getChildFile ("Linked.qelpreset").getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    processor.set ("gain", 3.0f);
+    ASSERT_TRUE (bar->savePresetToFile (link));
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    const auto saved = juce::parseXML (shared.getChildFile ("Linked.qelpreset"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("preset_name"), "Linked");
+
+    // The temporary file was made beside the real file, and nothing is left in either folder.
+    EXPECT_EQ (shared.getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (link.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+}

@@ -646,3 +646,25 @@ TEST_F (SettingsStoreTest, StoresInTwoProcessesChangingAtTheSameTimeKeepBothChan
     EXPECT_TRUE (finalValues.contains ("fps=" + juce::String (rounds)));
     EXPECT_TRUE (backups().isEmpty());
 }
+
+TEST_F (SettingsStoreTest, ASettingsFileThatIsALinkStaysALinkAndTheFileItLeadsToIsWritten)
+{
+    // As a dotfiles folder keeps it, in a folder of its own.
+    const auto dotfiles = home.getFile().getChildFile ("dotfiles");
+    ASSERT_TRUE (dotfiles.createDirectory());
+    ASSERT_TRUE (userFile().getParentDirectory().createDirectory());
+    ASSERT_EQ (::symlink ("../dotfiles/velk.xml", userFile().getFullPathName().toRawUTF8()), 0);
+
+    {
+        Qel::SettingsStore store (appName);
+        store.setIntValue ("width", 640);
+    }
+
+    EXPECT_TRUE (userFile().isSymbolicLink());
+    EXPECT_EQ (userFile().getNativeLinkedTarget(), "../dotfiles/velk.xml");
+    const auto xml = juce::parseXML (dotfiles.getChildFile ("velk.xml"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("name", "width")->getStringAttribute ("val"), "640");
+    EXPECT_EQ (dotfiles.getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (userFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+}
