@@ -402,17 +402,24 @@ void VELKAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VELKAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+juce::Result VELKAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     // Refused blocks (too short, another magic, a bad length, not XML, another root) change nothing.
     const auto reading = StateBlock::read (data, sizeInBytes);
 
     if (reading.xml == nullptr)
-        return;
+        return juce::Result::fail (reading.describe());
 
+    // A tree the plug-in does not take comes back as a copy of the current state.
     auto tree = juce::ValueTree::fromXml (*reading.xml);
-    StateBlock::completeRestoredTree (tree, parameters);
+    const auto taken = StateBlock::completeRestoredTree (tree, parameters);
 
     // Only the replacement runs under the state's lock.
     parameters.replaceState (tree);
+    return taken;
 }
 
 bool VELKAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

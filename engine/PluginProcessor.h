@@ -45,6 +45,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** setStateInformation, telling what became of the block: ok when the state was taken, otherwise
+        why not (the parameters then keep their values). Hosts learn nothing of it; tools report it. */
+    juce::Result restoreState (const void* data, int sizeInBytes);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** The fifteen parameters, in host order. */

@@ -19,8 +19,9 @@ void removeTextElements (juce::XmlElement& element)
 
 // Whether the tree's saved block passes the checks of reading, however its parameters change later:
 // each parameter's value is counted at the longest text the framework writes for a float (well under
-// 32 characters), so the next save of a tree taken now is always taken again.
-bool savedFormFits (const juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
+// 32 characters), so the next save of a tree taken now is always taken again. Empty when it fits,
+// otherwise what would be beyond the limits.
+juce::String findSavedFormProblem (const juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
 {
     constexpr size_t longestNumber = 32;
     XmlTextCheck::Limits limits;
@@ -35,7 +36,11 @@ bool savedFormFits (const juce::ValueTree& tree, juce::AudioProcessorValueTreeSt
     }
 
     const auto xml = tree.createXml();
-    return xml != nullptr && XmlTextCheck::findProblem (xml->toString (juce::XmlElement::TextFormat().singleLine()), limits).isEmpty();
+
+    if (xml == nullptr)
+        return "it has no XML form";
+
+    return XmlTextCheck::findProblem (xml->toString (juce::XmlElement::TextFormat().singleLine()), limits);
 }
 } // namespace
 
@@ -169,7 +174,7 @@ double StateBlock::readNumber (const juce::var& value)
     return text.getDoubleValue();
 }
 
-bool StateBlock::completeRestoredTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
+juce::Result StateBlock::completeRestoredTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state)
 {
     const auto defaultOf = [] (juce::RangedAudioParameter& p)
     { return p.convertFrom0to1 (p.getDefaultValue()); };
@@ -211,11 +216,14 @@ bool StateBlock::completeRestoredTree (juce::ValueTree& tree, juce::AudioProcess
         tree.appendChild (child, nullptr);
     }
 
-    if (savedFormFits (tree, state))
-        return true;
+    const auto problem = findSavedFormProblem (tree, state);
+
+    if (problem.isEmpty())
+        return juce::Result::ok();
 
     tree = state.copyState();
-    return false;
+    const juce::String reason = "the plug-in does not take it: with a value for every parameter it would save beyond the saved state's limits";
+    return juce::Result::fail (reason + " (" + problem + ")");
 }
 
 juce::String StateBlock::Reading::describe() const

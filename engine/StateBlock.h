@@ -49,10 +49,10 @@ public:
         "value" for every parameter whatever the values before the restore: values are limited to
         the range and switches rounded; a value that is no number counts as missing (the state's own
         limiting would pass "nan" on to the audio); missing parameters get their defaults, appended.
-        False when the completed tree would save as a block beyond XmlTextCheck's limits (its values at
-        their longest): the tree is then replaced by a copy of the current state, so that taking it
-        changes nothing. Every tree taken thus comes back from its own saved block. */
-    static bool completeRestoredTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state);
+        Fails, saying why, when the completed tree would save as a block beyond XmlTextCheck's limits
+        (its values at their longest): the tree is then replaced by a copy of the current state, so
+        that taking it changes nothing. Every tree taken thus comes back from its own saved block. */
+    static juce::Result completeRestoredTree (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& state);
 
     /** Reads a "value" as the framework reads a property ("abc" is 0, "nan" not a number), but
         safely: the framework's number reader overflows on a text with a huge exponent. */

@@ -117,7 +117,7 @@ juce::MemoryBlock HeadlessHost::getState()
     return block;
 }
 
-void HeadlessHost::setState (const juce::MemoryBlock& state)
+juce::Result HeadlessHost::setState (const juce::MemoryBlock& state)
 {
-    instance->setStateInformation (state.getData(), (int) state.getSize());
+    return instance->restoreState (state.getData(), (int) state.getSize());
 }

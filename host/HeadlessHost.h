@@ -58,7 +58,10 @@ public:
     void setParameter (juce::RangedAudioParameter& parameter, float storedValue);
 
     juce::MemoryBlock getState();
-    void setState (const juce::MemoryBlock& state);
+
+    /** Hands the block to the instance as a host restoring a project does; ok when the plug-in took
+        it, otherwise why not (it then kept its values). */
+    juce::Result setState (const juce::MemoryBlock& state);
 
 private:
     int numChannels;

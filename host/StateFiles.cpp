@@ -1,8 +1,6 @@
 #include "host/StateFiles.h"
 #include "host/FileArguments.h"
 
-#include "engine/StateBlock.h"
-
 #include "kit/WholeFileWriter.h"
 
 juce::String StateFileLoad::describe() const
@@ -37,15 +35,15 @@ StateFileLoad loadStateFileInto (HeadlessHost& host, const juce::File& file)
         return load;
     }
 
-    // The processor decides; the reading only explains what it did.
-    host.setState (block);
+    // The processor decides, and tells why it did not take a block.
+    if (const auto restored = host.setState (block); restored.failed())
+    {
+        load.outcome = StateFileLoad::Outcome::ignored;
+        load.reason = restored.getErrorMessage();
+        return load;
+    }
 
-    const auto reading = StateBlock::read (block.getData(), (int) block.getSize());
-    load.outcome = reading.verdict == StateBlock::Verdict::accepted ? StateFileLoad::Outcome::loaded
-                                                                    : StateFileLoad::Outcome::ignored;
-    if (! load.wasLoaded())
-        load.reason = reading.describe();
-
+    load.outcome = StateFileLoad::Outcome::loaded;
     return load;
 }
 

@@ -22,8 +22,7 @@ struct StateFileLoad
 };
 
 /** Hands the file's bytes to the instance as a host restoring a project does, and tells whether
-    the processor took them; the processor itself reports nothing, so the block is judged by the
-    same rules it applies. */
+    the processor took them (and why not). */
 StateFileLoad loadStateFileInto (HeadlessHost& host, const juce::File& file);
 
 /** Writes the instance's current state block to the file, whole or not at all. */

@@ -182,3 +182,49 @@ TEST_F (StateFilesTest, ToolReportsAnIgnoredFileAndExitsWithTwo)
     EXPECT_FALSE (folder.getChildFile ("new").exists());
     EXPECT_EQ (run ({ "state-save", other, "--set", "width" }, &printed), 2);
 }
+
+TEST_F (StateFilesTest, AStateWithinTheFormatButBeyondWhatThePlugInTakesIsNotReportedAsLoaded)
+{
+    // Each reads as a block, but completed with every parameter it would save beyond the limits.
+    juce::String manyElements = "<Params>";
+
+    for (int i = 0; i < 499; ++i)
+        manyElements << "<PARAM id=\"extra" << i << "\" value=\"0\"/>";
+
+    const juce::String cases[] = {
+        manyElements + "</Params>",
+        "<Params note=\"" + juce::String::repeatedString ("x", 65000) + "\"/>",
+    };
+
+    for (const auto& text : cases)
+    {
+        SCOPED_TRACE (text.substring (0, 40));
+        const auto file = writeBytes ("untaken.state", block (text));
+        const auto output = folder.getChildFile ("out.wav");
+        ASSERT_TRUE (output.replaceWithText ("the old output"));
+
+        {
+            HeadlessHost host;
+            ASSERT_TRUE (setStored (host, "width", "0.8").wasOk());
+            const auto load = loadStateFileInto (host, file);
+
+            EXPECT_EQ (load.outcome, StateFileLoad::Outcome::ignored);
+            EXPECT_TRUE (load.reason.startsWith ("the plug-in does not take it")) << load.reason;
+            EXPECT_EQ (value (host, "width"), 0.8f);
+        }
+
+        juce::String printed;
+        EXPECT_EQ (run ({ "state-load", file.getFullPathName(), "--set-value", "width=0.8" }, &printed), 2);
+        EXPECT_TRUE (printed.contains (": ignored: the plug-in does not take it")) << printed;
+        EXPECT_FALSE (printed.contains (": loaded")) << printed;
+
+        // Nothing is listed as if the file had given it.
+        EXPECT_EQ (run ({ "state-show", file.getFullPathName() }, &printed), 2);
+        EXPECT_TRUE (printed.contains ("does not take it")) << printed;
+        EXPECT_FALSE (printed.contains ("width ")) << printed;
+
+        EXPECT_EQ (run ({ "render", "--state", file.getFullPathName(), "-o", output.getFullPathName() }, &printed), 2);
+        EXPECT_TRUE (printed.contains ("does not take it")) << printed;
+        EXPECT_EQ (output.loadFileAsString(), "the old output");
+    }
+}
