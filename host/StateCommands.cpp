@@ -99,9 +99,7 @@ void showCommand (const juce::ArgumentList& args)
         failWith (arguments.command, file.getFullPathName() + ": " + load.describe());
 
     // Which parameters the file gives a value, and what else it holds.
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    const auto reading = StateBlock::read (block.getData(), (int) block.getSize());
+    const auto reading = StateBlock::read (load.block.getData(), (int) load.block.getSize());
     juce::StringArray given, other;
 
     for (auto* child : reading.xml->getChildIterator())
@@ -154,7 +152,8 @@ void addStateCommands (juce::ConsoleApplication& app)
     app.addCommand ({ "state-show", "state-show <file>",
                       "Prints the parameters a state file gives the plug-in.",
                       "Marks the parameters the file does not set and lists what else it holds. "
-                      "A file the plug-in ignores is reported with the reason and exit code 2.",
+                      "A file the plug-in ignores or does not take, or one larger than a state file can be "
+                      "(128 KiB), is reported with the reason and exit code 2.",
                       showCommand });
 
     app.addCommand ({ "state-load", "state-load <file> [--set <id>=<text>]... [--set-value <id>=<0..1>]...",

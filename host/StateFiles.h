@@ -15,11 +15,19 @@ struct StateFileLoad
     Outcome outcome = Outcome::unreadable;
     juce::String reason;
 
+    /** The file's bytes as handed to the processor (empty when it could not be read). */
+    juce::MemoryBlock block;
+
     bool wasLoaded() const noexcept { return outcome == Outcome::loaded; }
 
     /** "loaded", "ignored: <reason>" or "cannot read: <reason>". */
     juce::String describe() const;
 };
+
+/** The most a state file may hold: a block's header, the largest text the plug-in takes, its zero
+    byte, and as much again for what a host may keep after it. A larger file (or a pipe or device
+    that gives more) is refused unread, in constant memory. */
+constexpr juce::int64 largestStateFile = 128 * 1024;
 
 /** Hands the file's bytes to the instance as a host restoring a project does, and tells whether
     the processor took them (and why not). */

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 struct StateFilesTest : public ::testing::Test
@@ -227,4 +232,66 @@ TEST_F (StateFilesTest, AStateWithinTheFormatButBeyondWhatThePlugInTakesIsNotRep
         EXPECT_TRUE (printed.contains ("does not take it")) << printed;
         EXPECT_EQ (output.loadFileAsString(), "the old output");
     }
+}
+
+TEST_F (StateFilesTest, AStateFileIsReadOnlyAsFarAsAStateCanReach)
+{
+    // At the limit: a good block, then what a host may have kept after it.
+    const auto good = block ("<Params><PARAM id=\"width\" value=\"0.25\"/></Params>");
+    auto atLimit = good;
+    atLimit.setSize ((size_t) largestStateFile, true);
+    const auto atLimitFile = writeBytes ("at-limit.state", atLimit);
+    atLimit.setSize ((size_t) largestStateFile + 1, true);
+    const auto beyondFile = writeBytes ("beyond.state", atLimit);
+
+    // Sparse: two gigabytes and more on the disk's word, none of them stored.
+    const auto sparse = folder.getChildFile ("sparse.state");
+    const juce::int64 sparseSize = 2200LL * 1024 * 1024;
+    ASSERT_TRUE (sparse.create().wasOk());
+    ASSERT_EQ (::truncate (sparse.getFullPathName().toRawUTF8(), (off_t) sparseSize), 0);
+
+    // A pipe has no size to ask; it is read as far as a state reaches, and a small one loads.
+    const auto pipe = folder.getChildFile ("pipe.state");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
+    auto feeder = std::async (std::launch::async, [&]
+                              {
+                                  const auto handle = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY);
+                                  const auto written = ::write (handle, good.getData(), good.getSize());
+                                  ::close (handle);
+                                  return written; });
+
+    struct Case
+    {
+        juce::File file;
+        bool loads;
+        juce::String reason;
+    };
+
+    const auto tooLarge = [] (const juce::File& file, const juce::String& size)
+    { return file.getFullPathName() + " is too large for a state file (" + size + "; a state file holds at most 131072 bytes)"; };
+
+    const Case cases[] = {
+        { atLimitFile, true, {} },
+        { beyondFile, false, tooLarge (beyondFile, "131073 bytes") },
+        { sparse, false, tooLarge (sparse, "2306867200 bytes") },
+        { juce::File ("/dev/zero"), false, tooLarge (juce::File ("/dev/zero"), "more than 131072 bytes") },
+        { pipe, true, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFullPathName());
+        HeadlessHost host;
+        const auto load = loadStateFileInto (host, c.file);
+
+        EXPECT_EQ (load.wasLoaded(), c.loads) << load.describe();
+        EXPECT_EQ (load.reason, c.reason);
+        EXPECT_EQ (value (host, "width"), c.loads ? 0.25f : 0.5f);
+        EXPECT_LE (load.block.getSize(), (size_t) largestStateFile);
+    }
+
+    EXPECT_EQ (feeder.get(), (ssize_t) good.getSize());
+    juce::String printed;
+    EXPECT_EQ (run ({ "state-show", "/dev/zero" }, &printed), 2);
+    EXPECT_TRUE (printed.contains ("is too large for a state file")) << printed;
 }
