@@ -2,6 +2,7 @@
 #include "host/FileArguments.h"
 #include "host/Gallery.h"
 #include "host/OutlineSources.h"
+#include "host/StopSignals.h"
 
 #include "kit/WholeFileWriter.h"
 
@@ -116,6 +117,10 @@ void runGallery (const juce::ArgumentList& args)
 
     int written = 0;
 
+    // A stop signal ends the gallery between two pictures; unwinding removes a window item's
+    // temporary home and a picture not yet in place.
+    const StopSignals stopSignals;
+
     for (auto& item : allGalleryItems())
     {
         if (itemName.isNotEmpty() && itemName != item.name)
@@ -123,6 +128,7 @@ void runGallery (const juce::ArgumentList& args)
 
         for (auto& theme : themes)
         {
+            StopSignals::stopIfAsked();
             auto component = item.make (theme);
             component->setBounds (0, 0, forcedWidth > 0 ? forcedWidth : item.width,
                                   forcedHeight > 0 ? forcedHeight : item.height);
@@ -130,6 +136,7 @@ void runGallery (const juce::ArgumentList& args)
 
             const auto image = component->createComponentSnapshot (component->getLocalBounds(), true, 1.0f);
             const auto file = folder.getChildFile (juce::String (item.name) + "-" + theme.name.toLowerCase() + ".png");
+            StopSignals::stopIfAsked();
             Qel::WholeFileWriter output (file);
 
             if (! juce::PNGImageFormat().writeImageToStream (image, *output.createStream()))

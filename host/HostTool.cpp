@@ -1,5 +1,6 @@
 #include "host/HostTool.h"
 #include "host/Commands.h"
+#include "host/StopSignals.h"
 
 #include <iostream>
 
@@ -49,6 +50,14 @@ int runHostTool (const juce::ArgumentList& args)
         }
     }
 
-    // Failures (ConsoleApplication::fail) exit with the code they give; ours use 2.
-    return app.findAndRunCommand (args, true);
+    // Failures (ConsoleApplication::fail) exit with the code they give; ours use 2. A command stopped
+    // by a signal has cleaned up on its way out; main ends the tool as the signal would.
+    try
+    {
+        return app.findAndRunCommand (args, true);
+    }
+    catch (const StopSignals::Stopped& stopped)
+    {
+        return 128 + stopped.signal;
+    }
 }

@@ -6,6 +6,7 @@
 #include "host/ParameterOptions.h"
 #include "host/RenderReport.h"
 #include "host/StateFiles.h"
+#include "host/StopSignals.h"
 
 #include "engine/ParameterIds.h"
 #include "kit/WholeFileWriter.h"
@@ -248,6 +249,9 @@ void render (const juce::ArgumentList& args)
 
     applyParameterOptions (host, options.settings, "render");
 
+    // From here a stop signal ends the render at the next block; unwinding deletes the unfinished file.
+    const StopSignals stopSignals;
+
     // Written next to the target and moved into place only when complete; the audio writer,
     // declared after it, is destroyed first.
     Qel::WholeFileWriter output (options.output);
@@ -284,6 +288,7 @@ void render (const juce::ArgumentList& args)
 
     for (juce::int64 position = 0; position < source->length;)
     {
+        StopSignals::stopIfAsked();
         auto n = options.varyingBlocks ? 1 + blockSizes.nextInt (largest) : options.blockSize;
         n = (int) juce::jmin ((juce::int64) n, source->length - position);
 
@@ -306,6 +311,7 @@ void render (const juce::ArgumentList& args)
     }
 
     // Closing writes the header and syncs the file; only then is it known to be complete.
+    StopSignals::stopIfAsked();
     writer.reset();
 
     if (const auto written = output.commit(); written.failed())
@@ -333,9 +339,10 @@ void addRenderCommands (juce::ConsoleApplication& app)
                       "if one is given; a state file the plug-in ignores fails the render. The default output is\n"
                       "<input>-velk.wav beside the input. The output is written whole or not at all: a failed write\n"
                       "leaves a file already there as it was; a link is followed, a device such as /dev/null is written\n"
-                      "through, and a pipe or terminal is refused (the header is written last). An input whose header\n"
-                      "does not match its contents, with more than two channels or at a rate outside 8 kHz to 768 kHz\n"
-                      "is refused, as is an output that is one of the inputs.\n"
+                      "through, and a pipe or terminal is refused (the header is written last). Interrupted (Ctrl+C), it\n"
+                      "stops within a block and leaves the old output. An input whose header does not match its\n"
+                      "contents, with more than two channels or at a rate outside 8 kHz to 768 kHz is refused, as is an\n"
+                      "output that is one of the inputs.\n"
                       "Prints peak and RMS per channel, mid and side levels and the left/right correlation.",
                       render });
 }

@@ -1,4 +1,5 @@
 #include "host/HostTool.h"
+#include "host/StopSignals.h"
 
 #include <juce_events/juce_events.h>
 
@@ -20,5 +21,10 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         words.add (juce::String::fromUTF8 (argv[i]));
 
-    return runHostTool (argumentsAsTyped (argv[0], words));
+    const auto exitCode = runHostTool (argumentsAsTyped (argv[0], words));
+
+    if (const auto signal = StopSignals::received(); signal != 0)
+        StopSignals::endAsTheSignalWould (signal);
+
+    return exitCode;
 }
