@@ -15,8 +15,17 @@ juce::Result resolveOutputFile (const juce::String& typed, juce::File& result)
     if (file.isDirectory())
         return juce::Result::fail (file.getFullPathName() + " is a directory");
 
+    if (const auto missing = describeMissingFolder (file); missing.isNotEmpty())
+        return juce::Result::fail (missing);
+
     result = file;
     return juce::Result::ok();
+}
+
+juce::String describeMissingFolder (const juce::File& output)
+{
+    const auto folder = output.getParentDirectory();
+    return folder.isDirectory() ? juce::String() : "the folder " + folder.getFullPathName() + " does not exist";
 }
 
 juce::String describeMissingInput (const juce::File& file)

@@ -4,8 +4,13 @@
 
 /** The file an output argument names (quotes around it removed), relative to the working folder.
     A name that ends in a separator names a folder, and an existing folder is no file to write:
-    both fail, naming it. */
+    both fail, naming it, as does a file in a folder that does not exist. */
 juce::Result resolveOutputFile (const juce::String& typed, juce::File& result);
+
+/** "the folder <path> does not exist" when the output's folder is missing, else an empty text.
+    No command creates the folders above what it is told to write: a mistyped path fails instead
+    of leaving new folders behind. */
+juce::String describeMissingFolder (const juce::File& output);
 
 /** Why an input file cannot be opened: "no such file: <path>" or "<path> is a directory";
     an empty text when it is a file. */

@@ -94,15 +94,27 @@ std::vector<ColourTheme> selectThemes (const juce::String& name)
 
 void runGallery (const juce::ArgumentList& args)
 {
-    // The folder is the first argument that is not an option: "gallery --item=logo" names none.
+    // The folder is the first argument that is not an option: "gallery --item=logo" names none,
+    // and neither does an empty one (the working folder is not taken for it, as render does not).
     juce::File folder;
 
     for (int i = 1; i < args.size() && folder == juce::File(); ++i)
-        if (! args[i].isOption())
-            folder = args[i].resolveAsFile();
+    {
+        if (args[i].isOption())
+            continue;
+
+        if (args[i].text.unquoted().isEmpty())
+            juce::ConsoleApplication::fail ("gallery: the output folder must have a name: \"" + args[i].text + "\"", 2);
+
+        folder = args[i].resolveAsFile();
+    }
 
     if (folder == juce::File())
         juce::ConsoleApplication::fail ("gallery: give an output folder", 2);
+
+    // The folder it writes is created; the folders above it, as for every other output, are not.
+    if (const auto missing = describeMissingFolder (folder); missing.isNotEmpty())
+        juce::ConsoleApplication::fail ("gallery: " + missing, 2);
 
     if (! folder.createDirectory())
         juce::ConsoleApplication::fail ("gallery: cannot create " + folder.getFullPathName(), 2);
@@ -180,8 +192,8 @@ void addGalleryCommands (juce::ConsoleApplication& app)
     app.addCommand ({ "gallery",
                       "gallery <folder> [--item=<name>] [--theme=<name>|all] [--size=<w>x<h>]",
                       "Renders the interface components to PNG files, one per item and theme.",
-                      "Items: " + galleryItemNames() + ". Themes: any of the product's themes by name, or all; "
-                                                       "Default and Cream when none is given.",
+                      "Writes into <folder>, made if missing (the folder it is in must exist). Items: " + galleryItemNames()
+                          + ". Themes: any of the product's themes by name, or all; Default and Cream when none is given.",
                       runGallery });
 
     app.addCommand ({ "outlines",

@@ -97,8 +97,8 @@ juce::Result saveStateFile (HeadlessHost& host, const juce::File& file)
 {
     const auto block = host.getState();
 
-    if (! file.getParentDirectory().createDirectory())
-        return juce::Result::fail ("cannot create the folder " + file.getParentDirectory().getFullPathName());
+    if (const auto missing = describeMissingFolder (file); missing.isNotEmpty())
+        return juce::Result::fail (missing);
 
     return Qel::WholeFileWriter::replaceWithData (file, block.getData(), block.getSize());
 }

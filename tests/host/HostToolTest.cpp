@@ -185,3 +185,44 @@ TEST_F (HostToolTest, OutputsThatAreNotPlainFilesAreFollowedRefusedOrWrittenThro
     EXPECT_EQ (folder.numberOfEntries(), devices ? 7 : 5);
     EXPECT_EQ (folder.getChildFile ("real").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 }
+
+// No command makes the folders above what it writes: a mistyped path fails, naming the missing
+// folder, and leaves nothing behind. The gallery creates the one folder it is given to fill.
+TEST_F (HostToolTest, EveryOutputNeedsItsFolderToExist)
+{
+    const auto missing = path ("missing");
+
+    struct Row
+    {
+        juce::StringArray args;
+        juce::String message;
+    };
+
+    const Row rows[] = {
+        { { "render", "-o", missing + "/out.wav" }, "render: the folder " + missing + " does not exist" },
+        { { "state-save", missing + "/song.state" }, "state-save: the folder " + missing + " does not exist" },
+        { { "outlines", missing + "/Outlines.cpp" }, "outlines: the folder " + missing + " does not exist" },
+        { { "gallery", missing + "/pictures", "--item=logo" }, "gallery: the folder " + missing + " does not exist" },
+        { { "gallery", "", "--item=logo" }, "gallery: the output folder must have a name: \"\"" },
+        { { "render", "--output=" }, "render: the output must name a file, not a folder: \"\"" },
+    };
+
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (folder.folder.setAsCurrentWorkingDirectory());
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.args.joinIntoString (" "));
+        const auto run = runHostCommand (row.args); // in-process: a child process would lose the empty argument
+
+        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_EQ ((run.out + run.err).trim(), row.message);
+        EXPECT_EQ (folder.numberOfEntries(), 0);
+    }
+
+    ASSERT_TRUE (previous.setAsCurrentWorkingDirectory());
+
+    const auto run = runHost ({ "gallery", path ("pictures"), "--item=logo", "--theme=Default" });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (folder.getChildFile ("pictures/logo-default.png").existsAsFile());
+}

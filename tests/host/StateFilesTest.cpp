@@ -63,6 +63,7 @@ juce::MemoryBlock block (const juce::String& text, juce::uint32 magic = 0x213243
 TEST_F (StateFilesTest, SavedFileLoadsIntoAnotherInstance)
 {
     const auto file = folder.getChildFile ("sub/song.state");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
 
     {
         HeadlessHost host;
