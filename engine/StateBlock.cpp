@@ -244,11 +244,12 @@ juce::String StateBlock::Reading::describe() const
         case Verdict::badLength:
             return withDetail ("the length field is not positive");
         case Verdict::tooLarge:
-            return withDetail ("the text is larger than " + juce::String ((juce::int64) XmlTextCheck::Limits().maxBytes) + " bytes");
+            return "the text is too large: " + detail + ", more than " + juce::String ((juce::int64) XmlTextCheck::Limits().maxBytes);
         case Verdict::notUtf8:
             return "the text is not valid UTF-8";
         case Verdict::notXml:
-            return withDetail ("the text is not XML");
+            // A text within the syntax but beyond a limit is said to be too large, not broken.
+            return detail.startsWith ("too large:") ? "the text is " + detail : withDetail ("the text is not XML");
         case Verdict::otherRoot:
             return "the root element is \"" + detail + "\", not \"Params\"";
     }

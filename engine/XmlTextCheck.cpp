@@ -51,7 +51,7 @@ public:
                     return "a tag has no name";
 
                 if (++numElements > limits.maxElements)
-                    return "it holds more than " + juce::String (limits.maxElements) + " elements";
+                    return "too large: more than " + juce::String (limits.maxElements) + " elements";
 
                 if (auto problem = noteName (name); problem.isNotEmpty())
                     return problem;
@@ -64,7 +64,7 @@ public:
                     open.push_back (name);
 
                     if ((int) open.size() > limits.maxNesting)
-                        return "elements are nested deeper than " + juce::String (limits.maxNesting) + " levels";
+                        return "too large: elements nested more than " + juce::String (limits.maxNesting) + " levels deep";
                 }
                 else if (open.empty())
                 {
@@ -109,7 +109,7 @@ private:
             return {};
 
         if ((int) names.size() >= limits.maxNames)
-            return "it holds more than " + juce::String (limits.maxNames) + " distinct names";
+            return "too large: more than " + juce::String (limits.maxNames) + " distinct names";
 
         names.insert (place, name);
         return {};
@@ -274,7 +274,7 @@ private:
                 return "an attribute is malformed";
 
             if (++numAttributes > limits.maxAttributes)
-                return "it holds more than " + juce::String (limits.maxAttributes) + " attributes";
+                return "too large: more than " + juce::String (limits.maxAttributes) + " attributes";
 
             if (auto problem = noteName (name); problem.isNotEmpty())
                 return problem;
@@ -446,7 +446,7 @@ juce::String XmlTextCheck::findProblem (const juce::String& text, const Limits& 
 {
     // Refused before the pass: the framework would copy all of it.
     if (const auto size = text.getNumBytesAsUTF8(); size > limits.maxBytes)
-        return "it is larger than " + juce::String ((juce::int64) limits.maxBytes) + " bytes";
+        return "too large: more than " + juce::String ((juce::int64) limits.maxBytes) + " bytes";
 
     return WellFormedCheck (text, limits).run();
 }

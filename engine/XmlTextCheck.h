@@ -38,7 +38,9 @@ public:
 
     /** Empty when the text is well-formed XML within the limits that the framework's parser reads safely
         (no document type, processing instructions only before the root element), otherwise what is wrong
-        with it in a few words. What follows the root element is not read. One pass, linear in the text. */
+        with it in a few words; a text beyond a limit is "too large: more than 512 elements" and alike,
+        so that it can be told from one that is not XML. What follows the root element is not read.
+        One pass, linear in the text. */
     static juce::String findProblem (const juce::String& text, const Limits& limits);
 
     /** findProblem with the saved state's limits. */

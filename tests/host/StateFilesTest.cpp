@@ -117,6 +117,49 @@ TEST_F (StateFilesTest, IgnoredFilesAreReportedWithTheReasonAndChangeNothing)
     EXPECT_EQ (loadStateFileInto (host, folder).describe(), "cannot read: " + folder.getFullPathName() + " is a directory");
 }
 
+// A text beyond a limit is well-formed XML: the reason names the limit, not a broken text.
+TEST_F (StateFilesTest, LimitRefusalsSayTheTextIsTooLargeAndWhichLimit)
+{
+    const auto params = [] (const juce::String& inside)
+    { return block ("<Params>" + inside + "</Params>"); };
+
+    juce::String attributes, names, nested;
+
+    for (int i = 0; i < 103; ++i)
+        attributes << "<P a0=\"\" a1=\"\" a2=\"\" a3=\"\" a4=\"\" a5=\"\" a6=\"\" a7=\"\" a8=\"\" a9=\"\"/>";
+
+    for (int i = 0; i < 128; ++i)
+        names << "<P n" << i << "=\"\"/>";
+
+    for (int i = 0; i < 64; ++i)
+        nested << "<a>";
+
+    const auto comment = [] (int n)
+    { return "<!--" + juce::String::repeatedString ("x", n) + "-->"; };
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* reason;
+    };
+
+    const Case cases[] = {
+        { "elements", params (juce::String::repeatedString ("<P/>", 512)), "the text is too large: more than 512 elements" },
+        { "attributes", params (attributes), "the text is too large: more than 1024 attributes in <P>" },
+        { "names", params (names), "the text is too large: more than 128 distinct names in <P>" },
+        { "nesting", params (nested), "the text is too large: elements nested more than 64 levels deep" },
+        { "bytes", params (comment (70000)), "the text is too large: 70024 bytes, more than 65536" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HeadlessHost host;
+        EXPECT_EQ (loadStateFileInto (host, writeBytes (c.name, c.bytes)).describe(), "ignored: " + juce::String (c.reason));
+    }
+}
+
 TEST_F (StateFilesTest, BadSettingsAreRefused)
 {
     HeadlessHost host;
