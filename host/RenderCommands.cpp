@@ -343,6 +343,7 @@ void addRenderCommands (juce::ConsoleApplication& app)
                       "stops within a block and leaves the old output. An input whose header does not match its\n"
                       "contents, with more than two channels or at a rate outside 8 kHz to 768 kHz is refused, as is an\n"
                       "output that is one of the inputs or in a folder that does not exist.\n"
-                      "Prints peak and RMS per channel, mid and side levels and the left/right correlation.",
+                      "Prints peak and RMS per channel, mid and side levels and the left/right correlation, and how\n"
+                      "many input and output samples were infinite or NaN (the levels count them as silence).",
                       render });
 }

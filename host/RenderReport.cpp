@@ -8,11 +8,22 @@ void SignalStats::add (const juce::AudioBuffer<float>& buffer, int numSamples)
     const auto* l = buffer.getReadPointer (0);
     const auto* r = buffer.getReadPointer (numChannels > 1 ? 1 : 0);
 
+    // A non-finite sample counts as silence, as the chain processes one, so the figures stay numbers.
+    const auto finite = [this] (float sample, bool counted)
+    {
+        if (std::isfinite (sample))
+            return sample;
+
+        nonFinite += counted ? 1 : 0;
+        return 0.0f;
+    };
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const double L = l[i], R = r[i];
-        peak[0] = juce::jmax (peak[0], std::abs (l[i]));
-        peak[1] = juce::jmax (peak[1], std::abs (r[i]));
+        const auto left = finite (l[i], true), right = finite (r[i], numChannels > 1);
+        const double L = left, R = right;
+        peak[0] = juce::jmax (peak[0], std::abs (left));
+        peak[1] = juce::jmax (peak[1], std::abs (right));
         sumSquares[0] += L * L;
         sumSquares[1] += R * R;
         sumProduct += L * R;
@@ -65,5 +76,13 @@ juce::String describeRender (const SignalStats& input, const SignalStats& output
         return text;
     };
 
-    return row ("input", input) + row ("output", output);
+    const auto count = [] (const SignalStats& s, const char* what, const char* handling)
+    {
+        const auto n = s.getNumNonFinite();
+        return n == 0 ? juce::String() : juce::String (n) + " non-finite " + what + (n == 1 ? " sample, " : " samples, ") + handling + "\n";
+    };
+
+    return row ("input", input) + row ("output", output)
+           + count (input, "input", "processed as silence")
+           + count (output, "output", "written as they are and counted as silence above");
 }

@@ -13,6 +13,9 @@ public:
     int getNumChannels() const noexcept { return numChannels; }
     juce::int64 getNumFrames() const noexcept { return frames; }
 
+    /** Infinite and NaN samples seen; every figure counts them as silence. */
+    juce::int64 getNumNonFinite() const noexcept { return nonFinite; }
+
     float getPeak (int channel) const noexcept { return peak[channel]; }
     double getRms (int channel) const noexcept;
     double getMidRms() const noexcept;
@@ -26,7 +29,7 @@ public:
 
 private:
     int numChannels = 0;
-    juce::int64 frames = 0;
+    juce::int64 frames = 0, nonFinite = 0;
     float peak[2] {};
     double sumSquares[2] {}, sumMid = 0.0, sumSide = 0.0, sumProduct = 0.0;
 };

@@ -6,6 +6,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <limits>
 #include <unistd.h>
 
 namespace
@@ -413,6 +414,54 @@ TEST_F (RenderCommand, AudioFilesWhoseHeaderLiesAreRefusedWithTheReason)
     ASSERT_TRUE (aiff.loadFileAsData (whole));
     ASSERT_TRUE (aiff.replaceWithData (whole.getData(), whole.getSize() - 1000 * 4));
     expectRefused ({ aiff.getFullPathName() }, "the header claims 3000 frames but only 2000 are in the file");
+}
+
+// The chain processes an infinite or NaN input sample as silence; the report says how many there
+// were and gives the figures of what was processed, never "inf" or "nan".
+TEST_F (RenderCommand, NonFiniteSamplesAreCountedAndTheFiguresStayFinite)
+{
+    const auto figures = [] (const juce::String& report)
+    { return juce::StringArray::fromLines (report).joinIntoString ("\n", 2, 6); };
+
+    auto clean = makeSignal (2, 4000, 48000.0);
+    clean.setSample (0, 3000, 0.0f);
+    clean.setSample (1, 3001, 0.0f);
+    clean.setSample (1, 3500, 0.0f);
+    auto dirty = clean;
+    dirty.setSample (0, 3000, std::numeric_limits<float>::infinity());
+    dirty.setSample (1, 3001, -std::numeric_limits<float>::infinity());
+    dirty.setSample (1, 3500, std::numeric_limits<float>::quiet_NaN());
+    writeWav (folder.getChildFile ("clean.wav"), clean, 48000.0, 32);
+    writeWav (folder.getChildFile ("dirty.wav"), dirty, 48000.0, 32);
+    ASSERT_FALSE (std::isfinite (readWav (folder.getChildFile ("dirty.wav")).audio.getSample (1, 3500)));
+
+    const auto cleanRun = runHost ({ "render", path ("clean.wav"), "-o", path ("clean-out.wav"), "--set", "width=+6 dB" });
+    const auto dirtyRun = runHost ({ "render", path ("dirty.wav"), "-o", path ("dirty-out.wav"), "--set", "width=+6 dB" });
+    ASSERT_EQ (dirtyRun.exitCode, 0) << dirtyRun.output;
+    EXPECT_EQ (figures (dirtyRun.output), figures (cleanRun.output)) << dirtyRun.output;
+    EXPECT_TRUE (dirtyRun.output.endsWith ("\n3 non-finite input samples, processed as silence\n")) << dirtyRun.output;
+    expectSameAudio (readWav (folder.getChildFile ("dirty-out.wav")).audio, readWav (folder.getChildFile ("clean-out.wav")).audio);
+
+    // The largest float, widened, goes infinite in the first block; the file keeps what was computed.
+    auto loud = makeSignal (2, 4000, 48000.0);
+    loud.setSample (0, 10, std::numeric_limits<float>::max());
+    loud.setSample (1, 10, -std::numeric_limits<float>::max());
+    writeWav (folder.getChildFile ("loud.wav"), loud, 48000.0, 32);
+    const auto loudRun = runHost ({ "render", path ("loud.wav"), "-o", path ("loud-out.wav"), "--set", "width=+6 dB" });
+    ASSERT_EQ (loudRun.exitCode, 0) << loudRun.output;
+
+    const auto written = readWav (folder.getChildFile ("loud-out.wav")).audio;
+    int nonFinite = 0;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < written.getNumSamples(); ++i)
+            nonFinite += std::isfinite (written.getSample (ch, i)) ? 0 : 1;
+
+    ASSERT_GT (nonFinite, 0);
+    EXPECT_TRUE (loudRun.output.contains ("\n" + juce::String (nonFinite) + " non-finite output samples, written as they are and counted as silence above\n")) << loudRun.output;
+
+    for (const auto& run : { dirtyRun, loudRun })
+        EXPECT_FALSE (run.output.containsIgnoreCase ("nan") || run.output.contains (" inf")) << run.output;
 }
 
 TEST_F (RenderCommand, RenderingOntoAnInputIsRefusedWhateverItsSpelling)
