@@ -21,6 +21,57 @@ juce::String rateText (double rate)
 }
 
 juce::String frames (juce::int64 count) { return juce::String (count) + (count == 1 ? " frame" : " frames"); }
+
+juce::String findRateProblem (double rate)
+{
+    if (rate >= 8000.0 && rate <= 768000.0)
+        return {};
+
+    return "the sample rate " + rateText (rate) + " Hz is outside 8 kHz to 768 kHz";
+}
+
+// The WAV and AIFF readers decode whole bytes of 8, 16, 24 or 32 bits and leave any other size
+// silent, or (64-bit float) do not open the file at all.
+juce::String findSampleSizeProblem (bool isFloat, unsigned int bits)
+{
+    if (isFloat ? bits == 32 : (bits == 8 || bits == 16 || bits == 24 || bits == 32))
+        return {};
+
+    return juce::String (bits) + "-bit " + (isFloat ? "float" : "PCM") + " samples are not supported (only 8, 16, 24 and 32-bit PCM and 32-bit float)";
+}
+
+// What the framework's reader refuses to open without a word, or reads wrongly, in a format chunk.
+juce::String findFormatChunkProblem (juce::InputStream& input, juce::int64 length)
+{
+    char format[16] {};
+
+    if (length < 16 || input.read (format, 16) != 16)
+        return "the \"fmt \" chunk is shorter than 16 bytes";
+
+    const auto tag = juce::ByteOrder::littleEndianShort (format);
+    const auto rate = juce::ByteOrder::littleEndianInt (format + 4);
+    const auto bits = juce::ByteOrder::littleEndianShort (format + 14);
+
+    if (const auto problem = findRateProblem ((double) rate); problem.isNotEmpty())
+        return problem;
+
+    // Tag 1 is PCM and 3 float; the extensible form names its sample type further on.
+    if (tag == 1 || tag == 3)
+        return findSampleSizeProblem (tag == 3, bits);
+
+    return {};
+}
+
+// The framework's reader stops walking the chunks at an empty chunk of a kind it does not read
+// itself, so one before the data chunk hides all the audio.
+bool readerStopsAtEmptyChunk (const char* id)
+{
+    for (const auto* known : { "fmt ", "data", "bext", "smpl", "inst", "INST", "cue ", "axml", "iXML", "LIST", "acid", "Trkn" })
+        if (std::memcmp (id, known, 4) == 0)
+            return false;
+
+    return true;
+}
 } // namespace
 
 juce::String findWavLayoutProblem (juce::InputStream& input)
@@ -63,7 +114,20 @@ juce::String findWavLayoutProblem (juce::InputStream& input)
                    + juce::String (size - body) + " follow its header";
 
         if (std::memcmp (header, "fmt ", 4) == 0)
+        {
+            if (hasFormat)
+                return "there is a second \"fmt \" chunk, at byte " + juce::String (position);
+
             hasFormat = true;
+
+            if (const auto problem = findFormatChunkProblem (input, length); problem.isNotEmpty())
+                return problem;
+        }
+        else if (length == 0 && readerStopsAtEmptyChunk (header))
+        {
+            return "the empty " + chunkName (header) + " chunk at byte " + juce::String (position)
+                   + " comes before the data chunk, which hides the audio from the reader";
+        }
 
         position = body + length + (length & 1);
     }
@@ -82,16 +146,15 @@ juce::String findReaderProblem (const juce::File& file, juce::AudioFormatManager
     if (channels < 1 || channels > 2)
         return juce::String (channels) + " channels; only mono and stereo are supported";
 
-    if (! (reader.sampleRate >= 8000.0 && reader.sampleRate <= 768000.0))
-        return "the sample rate " + rateText (reader.sampleRate) + " Hz is outside 8 kHz to 768 kHz";
+    if (const auto problem = findRateProblem (reader.sampleRate); problem.isNotEmpty())
+        return problem;
 
-    const auto bits = reader.bitsPerSample;
     const auto isUncompressed = reader.getFormatName() == juce::WavAudioFormat().getFormatName()
                                 || reader.getFormatName() == juce::AiffAudioFormat().getFormatName();
 
-    // Those readers decode whole bytes of 8, 16, 24 or 32 bits and leave any other size silent.
-    if (isUncompressed && (reader.usesFloatingPointData ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32)))
-        return juce::String (bits) + "-bit " + (reader.usesFloatingPointData ? "float" : "PCM") + " samples are not supported (only 8, 16, 24 and 32-bit PCM and 32-bit float)";
+    if (isUncompressed)
+        if (const auto problem = findSampleSizeProblem (reader.usesFloatingPointData, reader.bitsPerSample); problem.isNotEmpty())
+            return problem;
 
     // A memory map covers no more than the file holds, so its end is the last frame really there.
     for (int i = 0; i < formats.getNumKnownFormats(); ++i)

@@ -7,8 +7,10 @@
 // sample size reads as nothing. These checks refuse such a file and say what is wrong with it.
 
 /** What is wrong with the chunk layout of a WAV file (RIFF or RF64): a chunk whose header is cut
-    or whose size runs past the end of the file before the audio data, or no data chunk where the
-    reader looks for one. An empty text for a sound layout and for files that are not WAV. */
+    or whose size runs past the end of the file before the audio data, a second format chunk, an
+    empty chunk that stops the reader, or no data chunk where the reader looks for one; and what
+    the format chunk holds that the reader cannot open or decode (the rate, the sample size). An
+    empty text for a sound layout and for files that are not WAV. */
 juce::String findWavLayoutProblem (juce::InputStream& input);
 
 /** What is wrong with what the reader found: other than one or two channels, a sample rate outside

@@ -39,6 +39,12 @@ juce::String describeMissingInput (const juce::File& file)
     return {};
 }
 
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+}
+
 bool isSameFile (const juce::File& a, const juce::File& b)
 {
     std::error_code error;

@@ -16,6 +16,9 @@ juce::String describeMissingFolder (const juce::File& output);
     an empty text when it is a file. */
 juce::String describeMissingInput (const juce::File& file);
 
+/** Whether the file, links followed, is a regular file: not a pipe, device or socket. */
+bool isRegularFile (const juce::File& file);
+
 /** Whether both name the same existing file, by identity rather than by spelling: links, "./" and
     ".." lead to the file they point at. */
 bool isSameFile (const juce::File& a, const juce::File& b);

@@ -45,6 +45,10 @@ struct FileSource : Source
         if (const auto missing = describeMissingInput (file); missing.isNotEmpty())
             fail (missing);
 
+        // The checks and the reader each read the file from its start.
+        if (! isRegularFile (file))
+            fail (file.getFullPathName() + " is not a regular file (a pipe or device cannot be read more than once); save it to a file first");
+
         if (auto input = file.createInputStream())
             if (const auto problem = findWavLayoutProblem (*input); problem.isNotEmpty())
                 fail (file.getFullPathName() + ": " + problem);

@@ -6,7 +6,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -106,7 +108,7 @@ protected:
     juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
 
     // The render fails with exit code 2 and one line naming the fault, and writes no output.
-    void expectRefused (const juce::StringArray& args, const char* message)
+    void expectRefused (const juce::StringArray& args, const juce::String& message)
     {
         juce::StringArray command { "render", "-o", path ("never.wav") };
         command.addArray (args);
@@ -462,6 +464,96 @@ TEST_F (RenderCommand, NonFiniteSamplesAreCountedAndTheFiguresStayFinite)
 
     for (const auto& run : { dirtyRun, loudRun })
         EXPECT_FALSE (run.output.containsIgnoreCase ("nan") || run.output.contains (" inf")) << run.output;
+}
+
+// The framework's WAV reader stops walking the chunks at an empty one it does not read itself,
+// before the data chunk, and then finds no audio: such a file is refused, never rendered empty.
+// The empty chunks it does read leave the audio whole.
+TEST_F (RenderCommand, AnEmptyChunkBeforeTheDataIsNeverRenderedAsSilence)
+{
+    struct Row
+    {
+        const char* id;
+        bool refused;
+    };
+
+    const Row rows[] = { { "JUNK", true }, { "PAD ", true }, { "fact", true }, { "id3 ", true }, { "zzzz", true }, { "cue ", false }, { "LIST", false }, { "bext", false }, { "smpl", false }, { "acid", false } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.id);
+        WavBytes wav;
+        wav.chunksBeforeData = WavBytes::chunk (row.id, {});
+        ASSERT_TRUE (wav.writeTo (folder.getChildFile ("empty-chunk.wav")));
+
+        if (row.refused)
+        {
+            expectRefused ({ path ("empty-chunk.wav") }, "the empty \"" + juce::String (row.id) + "\" chunk at byte 36 comes before the data chunk");
+            continue;
+        }
+
+        const auto run = runHost ({ "render", path ("empty-chunk.wav"), "-o", path ("read.wav"), "--set", "bypassAll=On" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (readWav (folder.getChildFile ("read.wav")).audio.getNumSamples(), wav.frames);
+        EXPECT_GT (readWav (folder.getChildFile ("read.wav")).audio.getMagnitude (0, wav.frames), 0.0f);
+    }
+}
+
+// What the reader cannot open is named, not reported as an unknown file.
+TEST_F (RenderCommand, InputsTheReaderCannotOpenAreRefusedSayingWhatIsWrong)
+{
+    WavBytes float64, rate0, rate2g, twoFormats;
+    float64.formatTag = 3;
+    float64.bitsPerSample = 64;
+    rate0.sampleRate = 0;
+    rate2g.sampleRate = 0x80000000u;
+
+    // A second format chunk that would make the same file mono at 44.1 kHz: which one holds?
+    juce::MemoryOutputStream format;
+    format.writeShort (1);
+    format.writeShort (1);
+    format.writeInt (44100);
+    format.writeInt (88200);
+    format.writeShort (2);
+    format.writeShort (16);
+    twoFormats.chunksBeforeData = WavBytes::chunk ("fmt ", format.getMemoryBlock());
+
+    struct Row
+    {
+        const char* name;
+        WavBytes wav;
+        const char* message;
+    };
+
+    const Row rows[] = {
+        { "float64.wav", float64, "64-bit float samples are not supported" },
+        { "rate0.wav", rate0, "the sample rate 0 Hz is outside 8 kHz to 768 kHz" },
+        { "rate2g.wav", rate2g, "the sample rate 2147483648 Hz is outside 8 kHz to 768 kHz" },
+        { "two-formats.wav", twoFormats, "there is a second \"fmt \" chunk, at byte 36" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_TRUE (row.wav.writeTo (folder.getChildFile (row.name)));
+        expectRefused ({ path (row.name) }, row.message);
+    }
+
+    // Each check reads the file from its start again, which a pipe or a device cannot give. The
+    // pipe holds a whole WAV file and stays open for writing, as a shell's <(...) leaves it.
+    ASSERT_EQ (::mkfifo (path ("pipe.wav").toRawUTF8(), 0600), 0);
+    const auto pipe = ::open (path ("pipe.wav").toRawUTF8(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE (pipe, 0);
+    const auto wav = WavBytes().build();
+    ASSERT_EQ (::write (pipe, wav.getData(), wav.getSize()), (ssize_t) wav.getSize());
+
+    for (const auto& input : { path ("pipe.wav"), juce::String ("/dev/null") })
+    {
+        SCOPED_TRACE (input);
+        expectRefused ({ input }, "is not a regular file (a pipe or device cannot be read more than once)");
+    }
+
+    ::close (pipe);
 }
 
 TEST_F (RenderCommand, RenderingOntoAnInputIsRefusedWhateverItsSpelling)
