@@ -1,5 +1,7 @@
 #include "host/AudioFileCheck.h"
 
+#include <FLAC/stream_decoder.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -72,6 +74,87 @@ bool readerStopsAtEmptyChunk (const char* id)
 
     return true;
 }
+
+// libFLAC's own words are enum names; these say what they mean.
+const char* describeFlacError (FLAC__StreamDecoderErrorStatus status)
+{
+    switch (status)
+    {
+        case FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC:
+            return "the decoder lost the stream's frames";
+        case FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER:
+            return "a frame header is damaged";
+        case FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH:
+            return "a frame fails its checksum";
+        case FLAC__STREAM_DECODER_ERROR_STATUS_UNPARSEABLE_STREAM:
+            return "a frame cannot be decoded";
+        case FLAC__STREAM_DECODER_ERROR_STATUS_BAD_METADATA:
+            return "a metadata block is damaged";
+    }
+
+    return "the decoder reports an error";
+}
+
+/** Decodes a whole FLAC stream as the check of what the framework's reader hides: it ignores the
+    decoder's errors and reads frames that are not there as silence. */
+class FlacStreamCheck
+{
+public:
+    juce::String run (const juce::File& file)
+    {
+        std::unique_ptr<FLAC__StreamDecoder, decltype (&FLAC__stream_decoder_delete)> decoder (FLAC__stream_decoder_new(), FLAC__stream_decoder_delete);
+
+        if (decoder == nullptr)
+            return "the FLAC decoder could not be started";
+
+        FLAC__stream_decoder_set_md5_checking (decoder.get(), true);
+
+        if (FLAC__stream_decoder_init_file (decoder.get(), file.getFullPathName().toRawUTF8(), write, metadata, error, this)
+            != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+            return "the FLAC stream cannot be opened";
+
+        const auto decoded = FLAC__stream_decoder_process_until_end_of_stream (decoder.get());
+        const auto md5Matches = FLAC__stream_decoder_finish (decoder.get());
+
+        if (claimed > 0 && delivered < claimed)
+            return "the FLAC stream claims " + frames (claimed) + " but only " + juce::String (delivered) + " can be decoded";
+
+        if (firstError.isNotEmpty())
+            return "the FLAC stream is damaged: " + firstError;
+
+        if (! decoded)
+            return "the FLAC stream cannot be decoded to its end";
+
+        if (! md5Matches)
+            return "the decoded audio does not match the stream's MD5 signature";
+
+        return {};
+    }
+
+private:
+    juce::int64 claimed = 0, delivered = 0;
+    juce::String firstError;
+
+    static FLAC__StreamDecoderWriteStatus write (const FLAC__StreamDecoder*, const FLAC__Frame* frame, const FLAC__int32* const[], void* self)
+    {
+        static_cast<FlacStreamCheck*> (self)->delivered += frame->header.blocksize;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    }
+
+    static void metadata (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* block, void* self)
+    {
+        if (block->type == FLAC__METADATA_TYPE_STREAMINFO)
+            static_cast<FlacStreamCheck*> (self)->claimed = (juce::int64) block->data.stream_info.total_samples;
+    }
+
+    static void error (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* self)
+    {
+        auto& check = *static_cast<FlacStreamCheck*> (self);
+
+        if (check.firstError.isEmpty())
+            check.firstError = juce::String (describeFlacError (status)) + " (at audio frame " + juce::String (check.delivered) + ")";
+    }
+};
 } // namespace
 
 juce::String findWavLayoutProblem (juce::InputStream& input)
@@ -156,6 +239,14 @@ juce::String findReaderProblem (const juce::File& file, juce::AudioFormatManager
         if (const auto problem = findSampleSizeProblem (reader.usesFloatingPointData, reader.bitsPerSample); problem.isNotEmpty())
             return problem;
 
+    if (reader.getFormatName() == juce::FlacAudioFormat().getFormatName())
+        return FlacStreamCheck().run (file);
+
+    // The WAV reader hands a WAV file holding Ogg Vorbis to the Ogg reader, which hides a damaged
+    // stream as a short or empty one.
+    if (! isUncompressed)
+        return reader.getFormatName().upToLastOccurrenceOf (" file", false, false) + " audio is not supported; only WAV, AIFF and FLAC are";
+
     // A memory map covers no more than the file holds, so its end is the last frame really there.
     for (int i = 0; i < formats.getNumKnownFormats(); ++i)
     {
@@ -174,4 +265,14 @@ juce::String findReaderProblem (const juce::File& file, juce::AudioFormatManager
     }
 
     return {};
+}
+
+juce::String describeUnreadableAudio (juce::InputStream& input)
+{
+    char magic[4] {};
+
+    if (input.read (magic, 4) == 4 && std::memcmp (magic, "OggS", 4) == 0)
+        return "Ogg audio is not supported; only WAV, AIFF and FLAC are";
+
+    return "not a WAV, AIFF or FLAC file, or damaged";
 }

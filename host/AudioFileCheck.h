@@ -14,6 +14,10 @@
 juce::String findWavLayoutProblem (juce::InputStream& input);
 
 /** What is wrong with what the reader found: other than one or two channels, a sample rate outside
-    8 kHz to 768 kHz, a sample size the reader cannot decode, or fewer frames in the file than its
-    header claims. An empty text when the file can be rendered as read. */
+    8 kHz to 768 kHz, a sample size the reader cannot decode, fewer frames in the file than its
+    header claims, a FLAC stream that fails to decode whole, or audio other than WAV, AIFF and
+    FLAC. An empty text when the file can be rendered as read. */
 juce::String findReaderProblem (const juce::File& file, juce::AudioFormatManager& formats, juce::AudioFormatReader& reader);
+
+/** Why no reader opens the file, as far as its first bytes tell. */
+juce::String describeUnreadableAudio (juce::InputStream& input);

@@ -53,11 +53,16 @@ struct FileSource : Source
             if (const auto problem = findWavLayoutProblem (*input); problem.isNotEmpty())
                 fail (file.getFullPathName() + ": " + problem);
 
-        formats.registerBasicFormats();
+        formats.registerFormat (new juce::WavAudioFormat(), true);
+        formats.registerFormat (new juce::AiffAudioFormat(), false);
+        formats.registerFormat (new juce::FlacAudioFormat(), false);
         reader.reset (formats.createReaderFor (file));
 
         if (reader == nullptr)
-            fail ("cannot read " + file.getFullPathName() + " (not a WAV, AIFF or FLAC file, or damaged)");
+        {
+            auto input = file.createInputStream();
+            fail ("cannot read " + file.getFullPathName() + " (" + (input != nullptr ? describeUnreadableAudio (*input) : juce::String ("cannot open it")) + ")");
+        }
 
         if (const auto problem = findReaderProblem (file, formats, *reader); problem.isNotEmpty())
             fail (file.getFullPathName() + ": " + problem);
@@ -345,8 +350,9 @@ void addRenderCommands (juce::ConsoleApplication& app)
                       "leaves a file already there as it was; a link is followed, a device such as /dev/null is written\n"
                       "through, and a pipe or terminal is refused (the header is written last). Interrupted (Ctrl+C), it\n"
                       "stops within a block and leaves the old output. An input whose header does not match its\n"
-                      "contents, with more than two channels or at a rate outside 8 kHz to 768 kHz is refused, as is an\n"
-                      "output that is one of the inputs or in a folder that does not exist.\n"
+                      "contents, a FLAC stream that does not decode whole, other formats (Ogg among them), more than\n"
+                      "two channels or a rate outside 8 kHz to 768 kHz is refused, as is an output that is one of the\n"
+                      "inputs or in a folder that does not exist.\n"
                       "Prints peak and RMS per channel, mid and side levels and the left/right correlation, and how\n"
                       "many input and output samples were infinite or NaN (the levels count them as silence).",
                       render });

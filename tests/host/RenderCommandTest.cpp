@@ -40,7 +40,7 @@ WavFile readWav (const juce::File& file)
     return result;
 }
 
-/** Writes WAV, AIFF or FLAC, by the file's extension. */
+/** Writes WAV, AIFF, FLAC or Ogg Vorbis, by the file's extension. */
 void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate, int bits)
 {
     file.deleteFile();
@@ -50,12 +50,15 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
     juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
     juce::AudioFormat* format = &wav;
 
     if (file.hasFileExtension ("aiff"))
         format = &aiff;
     else if (file.hasFileExtension ("flac"))
         format = &flac;
+    else if (file.hasFileExtension ("ogg"))
+        format = &ogg;
 
     std::unique_ptr<juce::AudioFormatWriter> writer (
         format->createWriterFor (stream.get(), rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
@@ -554,6 +557,49 @@ TEST_F (RenderCommand, InputsTheReaderCannotOpenAreRefusedSayingWhatIsWrong)
     }
 
     ::close (pipe);
+}
+
+// The FLAC reader reads frames it cannot decode, or that are missing, as silence and reports
+// success; the Ogg reader makes a cut stream an empty one. Neither may pass for a render.
+TEST_F (RenderCommand, DamagedOrUnsupportedCompressedInputsAreRefusedWithTheReason)
+{
+    const auto signal = makeSignal (2, 48000, 48000.0);
+
+    // Keeps the first `keep` bytes, with `flip` bytes inverted from the middle on.
+    const auto damage = [this, &signal] (const char* name, double keep, int flip)
+    {
+        const auto file = folder.getChildFile (name);
+        writeWav (file, signal, 48000.0, 16);
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (file.loadFileAsData (bytes));
+
+        for (auto i = bytes.getSize() / 2; i < bytes.getSize() / 2 + (size_t) flip; ++i)
+            bytes[i] = (char) ~bytes[i];
+
+        bytes.setSize ((size_t) ((double) bytes.getSize() * keep));
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        return file.getFullPathName();
+    };
+
+    struct Row
+    {
+        juce::String input;
+        const char* message;
+    };
+
+    const Row rows[] = {
+        { damage ("cut.flac", 0.5, 0), "the FLAC stream claims 48000 frames but only 20480 can be decoded" },
+        { damage ("flipped.flac", 1.0, 64), "the FLAC stream is damaged: a frame fails its checksum (at audio frame " },
+        { damage ("whole.ogg", 1.0, 0), "Ogg audio is not supported; only WAV, AIFF and FLAC are" },
+        { damage ("cut.ogg", 0.5, 0), "Ogg audio is not supported; only WAV, AIFF and FLAC are" },
+        { damage ("flipped.ogg", 1.0, 64), "Ogg audio is not supported; only WAV, AIFF and FLAC are" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.input);
+        expectRefused ({ row.input }, row.message);
+    }
 }
 
 TEST_F (RenderCommand, RenderingOntoAnInputIsRefusedWhateverItsSpelling)
