@@ -135,6 +135,8 @@ struct WindowItem : public juce::Component
 
         processor->setRateAndBufferSizeDetails (demoMixSampleRate, 512);
         processor->prepareToPlay (demoMixSampleRate, 512);
+        // The same noise at every run, so that each picture is the same file every time.
+        processor->random.setSeed (1);
     }
 
     // Each host block's pairs drained as the window's timer would; its first tick has given the
