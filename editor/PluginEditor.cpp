@@ -64,8 +64,12 @@ VELKAudioProcessorEditor::VELKAudioProcessorEditor (VELKAudioProcessor& p)
     settingsPanel.setInterceptsMouseClicks (false, false);
     // The saved theme arrives from the message loop, often after the first paint, and the panel is
     // hidden then: repainting the panel alone would leave the rest of the window in the old theme.
+    // A new theme may also change whether the background covers what lies under the window.
     settingsPanel.onThemeChanged = [this]
-    { repaint(); };
+    {
+        followBackgroundOpacity();
+        repaint();
+    };
 
     bypassAttachment.sendInitialUpdate();
     settingsPanel.customThemeMenu.setCustomColours (loadCustomTheme());
@@ -89,6 +93,10 @@ juce::ResizableCornerComponent* VELKAudioProcessorEditor::resizeCorner() const
 }
 
 void VELKAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (audioProcessor.currentThemeRow().background); }
+
+// An opaque background covers the whole window, so the framework need not paint the host's window
+// under it; a translucent custom one lets that window show through, as it always has.
+void VELKAudioProcessorEditor::followBackgroundOpacity() { setOpaque (audioProcessor.currentThemeRow().background.isOpaque()); }
 
 void VELKAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
@@ -186,6 +194,7 @@ std::array<juce::Colour, 4> VELKAudioProcessorEditor::loadCustomTheme()
     custom.text = text;
     custom.dimmed = dimmed;
     custom.accent = accent;
+    followBackgroundOpacity();
     repaint();
 
     return { background, text, dimmed, accent };

@@ -68,6 +68,8 @@ private:
     void onBypassChanged (float value);
     void onCustomThemeChanged();
 
+    /** Marks the window opaque while the current theme's background is. */
+    void followBackgroundOpacity();
     /** The framework's resize corner, made by setResizable. */
     juce::ResizableCornerComponent* resizeCorner() const;
 

@@ -182,10 +182,14 @@ TEST (PluginEditorPaint, ATranslucentCustomBackgroundShowsTheWindowUnderIt)
     };
 
     EXPECT_EQ (corner(), expectedBlend.getPixelAt (0, 0));
+    EXPECT_FALSE (editor.isOpaque());
 
+    // Opaque, the window spares the framework painting what lies under it.
     editor.settingsPanel.themeBox.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (corner(), ColourTheme::createTable()[0].background);
+    EXPECT_TRUE (editor.isOpaque());
 
     editor.settingsPanel.themeBox.setSelectedId (11, juce::sendNotificationSync);
     EXPECT_EQ (corner(), expectedBlend.getPixelAt (0, 0));
+    EXPECT_FALSE (editor.isOpaque());
 }
