@@ -7,6 +7,8 @@
 #include "editor/Vectorscope.h"
 #include "engine/PluginProcessor.h"
 
+#include "support/AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -155,7 +157,9 @@ void bothMetersPaint (benchmark::State& state)
 
 // Where a dot's time goes: 3200 dots of the scope's dot size at scattered places in an image of the
 // scope's size. Variant 0 builds each ellipse's path only; 1 fills it with Graphics::fillEllipse under
-// the whole image as the clip; 2 fills it under a clip of the dot's own pixels, as the scope does.
+// the whole image as the clip; 2 fills it under a clip of the dot's own pixels; 3 does as 2 with one
+// path whose storage is kept from dot to dot, as the scope does. allocs_per_dot counts the heap
+// allocations of one run of the dots.
 void dotFill (benchmark::State& state)
 {
     const MeterSizes sizes ((int) state.range (0));
@@ -164,11 +168,12 @@ void dotFill (benchmark::State& state)
     juce::Image image (juce::Image::ARGB, sizes.scope, sizes.scope, true, juce::SoftwareImageType());
     std::vector<juce::Point<float>> places;
     juce::Random rng (9);
+    juce::Path kept;
 
     for (int i = 0; i < 3200; ++i)
         places.push_back ({ rng.nextFloat() * ((float) sizes.scope - dot), rng.nextFloat() * ((float) sizes.scope - dot) });
 
-    for (auto _ : state)
+    auto fillAll = [&]
     {
         juce::Graphics g (image);
         g.setColour (juce::Colours::orange);
@@ -191,12 +196,32 @@ void dotFill (benchmark::State& state)
             {
                 juce::Graphics::ScopedSaveState s (g);
                 g.reduceClipRegion (r.getSmallestIntegerContainer().expanded (1));
-                g.fillEllipse (r);
+
+                if (variant == 2)
+                {
+                    g.fillEllipse (r);
+                }
+                else
+                {
+                    kept.clear();
+                    kept.addEllipse (r);
+                    g.fillPath (kept);
+                }
             }
         }
-    }
+    };
+
+    for (auto _ : state)
+        fillAll();
 
     state.counters["ns_per_dot"] = benchmark::Counter (3200.0 * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+
+    if (AllocationCounter::isAvailable())
+    {
+        AllocationCounter::Scope allocations;
+        fillAll();
+        state.counters["allocs_per_dot"] = (double) allocations.count() / 3200.0;
+    }
 }
 
 void meterArguments (benchmark::internal::Benchmark* b)
@@ -216,4 +241,4 @@ void meterArguments (benchmark::internal::Benchmark* b)
 BENCHMARK (vectorscopePaint)->Apply (meterArguments);
 BENCHMARK (correlometerPaint)->Apply (meterArguments);
 BENCHMARK (bothMetersPaint)->Apply (meterArguments);
-BENCHMARK (dotFill)->ArgNames ({ "window", "variant" })->ArgsProduct ({ { 400, 1500 }, { 0, 1, 2 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (dotFill)->ArgNames ({ "window", "variant" })->ArgsProduct ({ { 400, 1500 }, { 0, 1, 2, 3 } })->Unit (benchmark::kMicrosecond);

@@ -67,17 +67,20 @@ void Vectorscope::paint (juce::Graphics& g)
             if (! (mid * mid + side * side < 1.0f))
                 continue;
 
+            // What fillEllipse does, less the allocations of a new path for every dot.
             const juce::Rectangle<float> dot (mapX (side), mapY (mid), dotSize, dotSize);
+            dotPath.clear();
+            dotPath.addEllipse (dot);
 
             if (clipEachDot)
             {
                 juce::Graphics::ScopedSaveState state (g);
                 g.reduceClipRegion (dot.getSmallestIntegerContainer().expanded (1));
-                g.fillEllipse (dot);
+                g.fillPath (dotPath);
             }
             else
             {
-                g.fillEllipse (dot);
+                g.fillPath (dotPath);
             }
         }
     }

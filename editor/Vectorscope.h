@@ -57,6 +57,7 @@ private:
     std::vector<Point>* displayBuffer = &bufferA;
     std::vector<Point>* writeBuffer = &bufferB;
     int writeIndex = 0;
+    juce::Path dotPath; // one dot's outline; its storage stays from dot to dot
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vectorscope)
 };
