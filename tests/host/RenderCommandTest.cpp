@@ -581,6 +581,21 @@ TEST_F (RenderCommand, DamagedOrUnsupportedCompressedInputsAreRefusedWithTheReas
         return file.getFullPathName();
     };
 
+    // The WAV reader hands a file whose format tag names Ogg Vorbis to the Ogg reader.
+    const auto oggInWav = [this, &damage]
+    {
+        juce::MemoryBlock ogg;
+        EXPECT_TRUE (juce::File (damage ("inner.ogg", 1.0, 0)).loadFileAsData (ogg));
+        WavBytes wav;
+        wav.formatTag = 0x674f;
+        wav.frames = 0;
+        wav.dataSize = (juce::uint32) ogg.getSize();
+        auto bytes = wav.build();
+        bytes.append (ogg.getData(), ogg.getSize());
+        EXPECT_TRUE (folder.getChildFile ("ogg-in.wav").replaceWithData (bytes.getData(), bytes.getSize()));
+        return path ("ogg-in.wav");
+    };
+
     struct Row
     {
         juce::String input;
@@ -593,6 +608,7 @@ TEST_F (RenderCommand, DamagedOrUnsupportedCompressedInputsAreRefusedWithTheReas
         { damage ("whole.ogg", 1.0, 0), "Ogg audio is not supported; only WAV, AIFF and FLAC are" },
         { damage ("cut.ogg", 0.5, 0), "Ogg audio is not supported; only WAV, AIFF and FLAC are" },
         { damage ("flipped.ogg", 1.0, 64), "Ogg audio is not supported; only WAV, AIFF and FLAC are" },
+        { oggInWav(), "Ogg-Vorbis audio is not supported; only WAV, AIFF and FLAC are" },
     };
 
     for (const auto& row : rows)
