@@ -29,7 +29,7 @@ store_settings() {
 window=""
 find_window() {
     standalone_stopped && { cat "$work/standalone.log" >&2; fail "the Standalone ended early"; }
-    window="$(xdotool search --onlyvisible --pid "$standalone_pid" --name '^VELK$' 2>/dev/null | head -n 1)"
+    window="$(xdotool search --all --onlyvisible --pid "$standalone_pid" --name '^VELK$' 2>/dev/null | head -n 1)"
     [ -n "$window" ]
 }
 
@@ -96,13 +96,30 @@ click() {
     xdotool mousemove --sync $((editor_x + $1)) $((editor_y + $2)) click 1
 }
 
-# Every pixel the same in two screenshots taken a moment apart: the window has settled.
-settled() {
+# The framework shows a popup menu as a window of its own, named "menu".
+menu_shown() {
+    [ -n "$(xdotool search --all --onlyvisible --pid "$standalone_pid" --name '^menu$' 2>/dev/null)" ]
+}
+
+menu_gone() {
+    ! menu_shown
+}
+
+# The settings panel's veil covers the window beside the Mid column.
+panel_shown() {
     take_shot
-    cp "$shot" "$work/before.png"
-    sleep 0.5
+    [ "$(pixel 3 200)" != "${default_colours[0]}" ]
+}
+
+# Bypass All's veil over the Cream theme: hardly any of its text colour is left.
+veiled() {
     take_shot
-    [ "$(compare -metric AE "$work/before.png" "$shot" null: 2>&1)" = "0" ]
+    [ "$(count "$cream_text")" -lt 200 ]
+}
+
+default_background() {
+    take_shot
+    [ "$(pixel 3 200)" = "${default_colours[0]}" ]
 }
 
 # 1. A theme stored before the window opens.
@@ -114,14 +131,10 @@ expect_cream stored
 # 2. Reset to default state, with the theme still stored. The Options button sits in the window's
 # title area at its left; the last item of its menu is the reset. Bypass All is switched on first,
 # so that its veil shows that the reset did happen: a new processor starts with it off.
-veiled() {
-    take_shot
-    [ "$(count "$cream_text")" -lt 200 ]
-}
 click 42 33
 wait_until 20 veiled || fail "Bypass All did not veil the window ($(count "$cream_text") text pixels)"
 xdotool mousemove --sync $((X + 38)) $((Y + 15)) click 1
-sleep 1
+wait_until 20 menu_shown || fail "the Options menu did not open"
 xdotool key --clearmodifiers Up Return
 expect_cream reset
 
@@ -132,15 +145,15 @@ quit_standalone
 store_settings ""
 start_standalone "$standalone"
 open_window
-wait_until 20 settled || fail "the window did not settle"
-[ "$(pixel 3 200)" = "${default_colours[0]}" ] || fail "the window did not open in the Default theme"
+wait_until 20 default_background || fail "the window did not open in the Default theme"
 click 357 33
-sleep 1
+wait_until 20 panel_shown || fail "the settings panel did not open"
 click 232 152
-sleep 1
+wait_until 20 menu_shown || fail "the theme box's menu did not open"
+# Away from the menu, so that the pointer highlights none of its items.
 xdotool mousemove --sync 0 0
 xdotool key --clearmodifiers Down Down Down Down Down Down Down Down Down Return
-sleep 1
+wait_until 20 menu_gone || fail "the theme box's menu did not close"
 click 20 385
 expect_cream chosen
 
