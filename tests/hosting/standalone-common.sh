@@ -73,7 +73,7 @@ quit_standalone() {
 find_window() {
     standalone_stopped && { cat "$work/standalone.log" >&2; fail "the Standalone ended early"; }
     local id
-    id="$(xdotool search --onlyvisible --pid "$standalone_pid" --name '^VELK$' 2>/dev/null | head -n 1)"
+    id="$(xdotool search --all --onlyvisible --pid "$standalone_pid" --name '^VELK$' 2>/dev/null | head -n 1)"
     [ -n "$id" ] || return 1
     eval "$(xdotool getwindowgeometry --shell "$id")"
 }

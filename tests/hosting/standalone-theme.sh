@@ -15,43 +15,31 @@ default_colours=('#222222' '#DADDD8' '#414141' '#8FB339')
 cream_background='#FCECC9'
 cream_text='#1C2321'
 
+# store_settings [THEME]: the window's settings file with its side and, if given, a theme choice id.
 store_settings() {
-    mkdir -p "$HOME/Halvane"
-    {
-        echo '<?xml version="1.0" encoding="UTF-8"?>'
-        echo '<PROPERTIES>'
-        echo "  <VALUE name=\"width\" val=\"$side\"/>"
-        [ -z "$1" ] || echo "  <VALUE name=\"theme\" val=\"$1\"/>"
-        echo '</PROPERTIES>'
-    } >"$HOME/Halvane/VELK.preferences"
-}
-
-window=""
-find_window() {
-    standalone_stopped && { cat "$work/standalone.log" >&2; fail "the Standalone ended early"; }
-    window="$(xdotool search --all --onlyvisible --pid "$standalone_pid" --name '^VELK$' 2>/dev/null | head -n 1)"
-    [ -n "$window" ]
+    write_properties "$HOME/Halvane/VELK.preferences" width "$side" ${1:+theme "$1"}
 }
 
 # The editor is the bottom side x side square of the window, inside the window's border.
 editor_x=0 editor_y=0
 open_window() {
     wait_until 60 find_window || fail "no window of the Standalone showed"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
     local border=$(((WIDTH - side) / 2))
     editor_x=$((X + border))
     editor_y=$((Y + HEIGHT - border - side))
     echo "window $WINDOW at $X,$Y, $WIDTH x $HEIGHT; editor at $editor_x,$editor_y"
 }
 
+# take_shot: the editor's square of the screen, as the X server holds it.
 shot="$work/shot.png"
 take_shot() {
-    xwd -root -silent | convert xwd:- -crop "${side}x${side}+${editor_x}+${editor_y}" +repage -alpha off "$shot"
+    screenshot "$work/screen.png"
+    convert "$work/screen.png" -crop "${side}x${side}+${editor_x}+${editor_y}" +repage -alpha off "$shot"
 }
 
-# count COLOUR: pixels of exactly that colour in the last screenshot.
+# count COLOUR: pixels of exactly that colour in the last shot.
 count() {
-    convert "$shot" -fill black +opaque "$1" -fill white -opaque "$1" -format '%[fx:int(mean*w*h+0.5)]' info:
+    pixels_of "$shot" "${side}x${side}+0+0" "$1"
 }
 
 # pixel X Y: the colour at a point of the editor, as #RRGGBB.
