@@ -14,11 +14,12 @@ const char* const folderName = "Halvane";
 // window, and the change then waits for the next write.
 constexpr int lockTimeoutMs = 2000;
 
-// One lock for every store of the user, in every process: the framework keeps it as a file of its
-// own (under /var/tmp on Linux), named per user so that one user's lock never stands in another's way.
-juce::String lockName()
+// One lock per settings file for every store of every process: the framework keeps it as a file of
+// its own (under /var/tmp on Linux), named after the settings file's path, so that stores of other
+// files (another user's, another product's) never wait for it.
+juce::String lockName (const juce::File& settingsFile)
 {
-    return juce::File::createLegalFileName (juce::String (folderName) + ".settings." + juce::SystemStats::getLogonName());
+    return juce::String (folderName) + ".settings." + juce::String::toHexString (settingsFile.getFullPathName().hashCode64());
 }
 
 // Kept for the user to look at, never deleted: "VELK.preferences.bad", or a numbered name beside an earlier one.
@@ -91,7 +92,7 @@ bool mergeAndWrite (juce::PropertiesFile& user, const juce::StringArray& unwritt
 }
 } // namespace
 
-SettingsStore::SettingsStore (const juce::String& applicationName) : fileLock (lockName())
+SettingsStore::SettingsStore (const juce::String& applicationName)
 {
     jassert (applicationName.isNotEmpty());
 
@@ -181,11 +182,13 @@ bool SettingsStore::writeUnwritten (juce::PropertiesFile& user)
     if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
         return false;
 
-    if (! fileLock.enter (lockTimeoutMs))
+    juce::InterProcessLock lock (lockName (file));
+
+    if (! lock.enter (lockTimeoutMs))
         return false;
 
     const auto written = mergeAndWrite (user, unwritten, getStorageParameters());
-    fileLock.exit();
+    lock.exit();
     return written;
 }
 

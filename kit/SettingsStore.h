@@ -9,7 +9,7 @@ namespace Qel
     Read through getUserSettings(), which holds the file as it was when first read; a key missing
     there falls back to the all-users file. Several stores (windows, processes) may share the file:
     a change is written as that key merged into what the file holds at that moment, under a lock
-    that every store of the user takes, so no store undoes another's change.
+    that every store of that file takes, so no store undoes another's change.
     Both files must pass SettingsFileCheck before the framework's parser reads them. A user file
     that fails is moved aside as "<name>.bad" (an earlier backup is never replaced) and the store
     starts from defaults; one that exists but cannot be read, or fails and cannot be moved, is never
@@ -38,7 +38,6 @@ private:
     void store (const juce::String& key, const juce::var& value);
     bool writeUnwritten (juce::PropertiesFile& user);
 
-    juce::InterProcessLock fileLock;
     juce::StringArray unwritten; // keys changed here that the file does not hold yet
 };
 
