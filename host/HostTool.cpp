@@ -2,6 +2,7 @@
 #include "host/Commands.h"
 #include "host/StopSignals.h"
 
+#include <algorithm>
 #include <iostream>
 
 juce::ArgumentList argumentsAsTyped (const juce::String& executableName, const juce::StringArray& words)
@@ -14,10 +15,47 @@ juce::ArgumentList argumentsAsTyped (const juce::String& executableName, const j
     return args;
 }
 
+namespace
+{
+// As the framework's list, except that a usage line exactly as wide as the description column puts the
+// description on the next line, as a wider one does; the framework's runs the two together.
+void printCommandList (const juce::ConsoleApplication& app, const juce::ArgumentList& args)
+{
+    const auto usageOf = [&args] (const juce::ConsoleApplication::Command& command)
+    { return " " + args.executableName.fromLastOccurrenceOf ("/", false, false) + " " + command.argumentDescription; };
+
+    int indent = 0;
+
+    for (const auto& command : app.getCommands())
+        indent = std::max (indent, usageOf (command).length());
+
+    indent = std::min (indent + 2, 40);
+
+    for (const auto& command : app.getCommands())
+    {
+        const auto usage = usageOf (command);
+
+        if (usage.length() >= indent)
+            std::cout << usage << std::endl
+                      << juce::String().paddedRight (' ', indent);
+        else
+            std::cout << usage.paddedRight (' ', indent);
+
+        std::cout << command.shortDescription << std::endl;
+    }
+
+    std::cout << std::endl;
+}
+} // namespace
+
 int runHostTool (const juce::ArgumentList& args)
 {
     juce::ConsoleApplication app;
-    app.addHelpCommand ("--help|-h", "velk-host: a headless host for the VELK plug-in.", false);
+    app.addCommand ({ "--help|-h", "--help|-h", "Prints the list of commands", {}, [&app] (const juce::ArgumentList& helpArgs)
+                      {
+                          std::cout << "velk-host: a headless host for the VELK plug-in." << std::endl;
+                          printCommandList (app, helpArgs);
+                      } });
     app.addVersionCommand ("--version", "velk-host " VELK_VERSION_STRING);
 
     addInfoCommands (app);
@@ -27,7 +65,7 @@ int runHostTool (const juce::ArgumentList& args)
 
     if (args.size() == 0)
     {
-        app.printCommandList (args);
+        printCommandList (app, args);
         return 0;
     }
 

@@ -56,6 +56,40 @@ TEST_F (HostToolTest, EveryCommandPrintsItsOwnHelpAndRunsNothing)
     ASSERT_TRUE (previous.setAsCurrentWorkingDirectory());
 }
 
+TEST_F (HostToolTest, TheCommandListSetsEveryDescriptionApartFromItsUsage)
+{
+    struct Row
+    {
+        const char* usage;
+        const char* description;
+    };
+
+    // Narrower than the description column, exactly as wide as it, and wider.
+    const Row rows[] = {
+        { "scan", "Scans the plug-in as a host does" },
+        { "text <paramID> <stored value>", "Prints the text a parameter shows" },
+        { "gallery <folder> [--item=<name>] [--theme=<name>|all] [--size=<w>x<h>]", "Renders the interface components" },
+    };
+
+    for (const auto& words : { juce::StringArray { "--help" }, juce::StringArray() })
+    {
+        const auto out = runHostCommand (words).out;
+
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (words.joinIntoString (" ") + ": " + row.usage);
+            const auto line = " velk-host " + juce::String (row.usage);
+            const auto at = out.indexOf (line);
+            ASSERT_GE (at, 0) << out;
+
+            const auto after = out.substring (at + line.length());
+            const auto gap = after.initialSectionContainingOnly (" \n");
+            EXPECT_FALSE (gap.isEmpty()) << after.upToFirstOccurrenceOf ("\n", false, false);
+            EXPECT_TRUE (after.substring (gap.length()).startsWith (row.description));
+        }
+    }
+}
+
 // Each command that writes a file runs in a child process under a file-size limit, which fails
 // its writes as a full disk does: it fails with one line naming the file, keeps the file that was
 // there and leaves no temporary file behind.
