@@ -4,9 +4,9 @@
 #include "editor/PluginEditor.h"
 #include "engine/ParameterIds.h"
 #include "engine/PluginProcessor.h"
+#include "kit/TemporaryHome.h"
 
 #include <array>
-#include <cstdlib>
 #include <memory>
 
 // Gallery items of the whole window: the plug-in's own editor over a processor of its own, opened
@@ -16,35 +16,6 @@ namespace
 // The editor keeps its own settings store, which writes the user's settings file. Each window item
 // runs under a home folder of its own, created for it and removed after it, so that the gallery
 // never reads or writes the real file.
-class TemporaryHome
-{
-public:
-    TemporaryHome()
-    {
-        if (const char* old = std::getenv ("HOME"))
-            savedHome = old;
-
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome()
-    {
-        if (savedHome.isNotEmpty())
-            ::setenv ("HOME", savedHome.toRawUTF8(), 1);
-        else
-            ::unsetenv ("HOME");
-
-        folder.deleteRecursively();
-    }
-
-private:
-    const juce::File folder { juce::File::createTempFile ("velk-gallery-home") };
-    juce::String savedHome;
-
-    JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
-};
-
 struct WindowItem : public juce::Component
 {
     enum class Shows
@@ -157,7 +128,7 @@ struct WindowItem : public juce::Component
         }
     }
 
-    TemporaryHome home;
+    Qel::TemporaryHome home { "velk-gallery-home-" };
     std::unique_ptr<VELKAudioProcessor> processor;
     std::unique_ptr<VELKAudioProcessorEditor> editor;
 };

@@ -1,38 +1,14 @@
 #pragma once
 
+#include "kit/TemporaryHome.h"
+
 #include <juce_core/juce_core.h>
 
-#include <cstdlib>
-
-/** Points HOME at a fresh temporary folder for its lifetime, so that settings files written by a
-    test (juce::PropertiesFile puts the user file under the home folder on Linux) never touch the
-    real one. Create it before any settings store opens its files; the folder is deleted after. */
-class TempHome
+/** A temporary home (see Qel::TemporaryHome) with the tests' view of the settings files in it. */
+class TempHome : public Qel::TemporaryHome
 {
 public:
-    TempHome()
-        // A unique name: test processes run side by side and each gets its own home.
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velk-home-" + juce::Uuid().toString()))
-    {
-        if (const char* old = std::getenv ("HOME"))
-        {
-            hadHome = true;
-            oldHome = old;
-        }
-
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TempHome()
-    {
-        if (hadHome)
-            ::setenv ("HOME", oldHome.toRawUTF8(), 1);
-        else
-            ::unsetenv ("HOME");
-
-        folder.deleteRecursively();
-    }
+    TempHome() : Qel::TemporaryHome ("velk-home-") {}
 
     /** The user settings file that a store for this application name writes. */
     juce::File settingsFile (const juce::String& applicationName) const
@@ -67,12 +43,4 @@ public:
         const auto file = settingsFile (applicationName);
         return file.getParentDirectory().createDirectory() && root.writeTo (file);
     }
-
-    const juce::File folder;
-
-private:
-    bool hadHome = false;
-    juce::String oldHome;
-
-    JUCE_DECLARE_NON_COPYABLE (TempHome)
 };
