@@ -84,7 +84,8 @@ void saveCommand (const juce::ArgumentList& args)
     if (const auto result = saveStateFile (host, file); result.failed())
         failWith (arguments.command, result.getErrorMessage());
 
-    std::cout << "Saved " << file.getFullPathName() << " (" << (int) file.getSize() << " bytes):" << std::endl;
+    // The block's size, not the file's: a pipe or a device has none.
+    std::cout << "Saved " << file.getFullPathName() << " (" << (int) host.getState().getSize() << " bytes):" << std::endl;
     printParameters (host);
 }
 

@@ -221,7 +221,12 @@ void WholeFileWriter::inspectDestination()
 {
     struct stat info;
 
-    if (::lstat (destination.getFullPathName().toRawUTF8(), &info) != 0)
+    // What the name reaches decides. Anything but a plain file is written by the name itself, which
+    // the system follows (also through a link whose text names no file, as /dev/stdout's "pipe:[...]"
+    // or a terminal of another namespace); a plain file is replaced where its links lead.
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISREG (info.st_mode))
+        destination = target;
+    else if (::lstat (destination.getFullPathName().toRawUTF8(), &info) != 0)
     {
         if (errno != ENOENT)
             fail (describeError (errno));

@@ -178,6 +178,7 @@ TEST_F (HostToolTest, OutputsThatAreNotPlainFilesAreFollowedRefusedOrWrittenThro
         { { "render", "-o", path ("pipe") }, 2, "a pipe or terminal cannot go back to it", false },
         { { "render", "-o", path ("null") }, 0, "wrote ", true },
         { { "state-save", path ("full") }, 2, ": No space left on device", true },
+        { { "state-save", "/dev/stdout" }, 0, "VC2!", false }, // the pipe this test reads the output from
     };
 
     for (const auto& row : rows)

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <future>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -341,22 +342,20 @@ TEST_F (WholeFileWriterTest, WritesStraightThroughAPipeAndFailsWhenItsReaderLeav
 TEST_F (WholeFileWriterTest, WritesStraightThroughADeviceAndFailsWhereItTakesNothing)
 {
     // A terminal is a device that anyone can make; a null and a full device only root (made here
-    // in the test's folder, so that no device of the system is ever at risk).
+    // in the test's folder, so that no device of the system is ever at risk). The terminal is named
+    // through this process's descriptor of it: its /dev/pts name may belong to another namespace.
     const auto terminal = ::posix_openpt (O_RDWR | O_NOCTTY);
     ASSERT_GE (terminal, 0);
-    ASSERT_EQ (::grantpt (terminal), 0);
     ASSERT_EQ (::unlockpt (terminal), 0);
-    const juce::File terminalFile (::ptsname (terminal));
+    const auto side = ::ioctl (terminal, TIOCGPTPEER, O_RDWR | O_NOCTTY);
+    ASSERT_GE (side, 0);
+    const juce::File terminalFile ("/proc/self/fd/" + juce::String (side));
 
-    {
-        // Raw, so that the line discipline passes the bytes as they are.
-        const auto side = ::open (terminalFile.getFullPathName().toRawUTF8(), O_RDWR | O_NOCTTY);
-        termios settings {};
-        ASSERT_EQ (::tcgetattr (side, &settings), 0);
-        ::cfmakeraw (&settings);
-        ASSERT_EQ (::tcsetattr (side, TCSANOW, &settings), 0);
-        ::close (side);
-    }
+    // Raw, so that the line discipline passes the bytes as they are.
+    termios settings {};
+    ASSERT_EQ (::tcgetattr (side, &settings), 0);
+    ::cfmakeraw (&settings);
+    ASSERT_EQ (::tcsetattr (side, TCSANOW, &settings), 0);
 
     const auto content = bytes (100000);
     auto received = readAll (terminal, content.getSize());
@@ -368,6 +367,7 @@ TEST_F (WholeFileWriterTest, WritesStraightThroughADeviceAndFailsWhereItTakesNot
         EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
     }
     EXPECT_TRUE (received.get() == content);
+    ::close (side);
 
     struct Device
     {
