@@ -15,8 +15,9 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-/** velk-host in a child process of its own, with HOME and TMPDIR pointed into the test's folder and
-    no core file for SIGQUIT; killed if the test leaves it running. */
+/** velk-host in a child process of its own, with HOME and TMPDIR pointed into the test's folder, no
+    core file for SIGQUIT and a display that does not exist (without one the framework would reach
+    for :0, whatever X server happens to be there); killed if the test leaves it running. */
 class HostChild
 {
 public:
@@ -29,7 +30,8 @@ public:
 
         const auto homeVariable = "HOME=" + home.getFullPathName().toStdString();
         const auto temporaryVariable = "TMPDIR=" + temporary.getFullPathName().toStdString();
-        std::vector<char*> argv, envp { const_cast<char*> (homeVariable.c_str()), const_cast<char*> (temporaryVariable.c_str()), nullptr };
+        std::string noDisplay = "DISPLAY=:65535";
+        std::vector<char*> argv, envp { const_cast<char*> (homeVariable.c_str()), const_cast<char*> (temporaryVariable.c_str()), noDisplay.data(), nullptr };
 
         for (auto& word : words)
             argv.push_back (word.data());
@@ -64,16 +66,20 @@ public:
         }
     }
 
+    /** Whether the child has ended, without waiting. */
+    bool hasEnded()
+    {
+        if (! finished)
+            finished = ::waitpid (pid, &status, WNOHANG) == pid;
+
+        return finished;
+    }
+
     /** Waits up to `limit` for the child to end; false if it is still running. */
     bool waitFor (std::chrono::seconds limit)
     {
-        for (const auto end = Clock::now() + limit; ! finished && Clock::now() < end;)
-        {
-            finished = ::waitpid (pid, &status, WNOHANG) == pid;
-
-            if (! finished)
-                std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
+        for (const auto end = Clock::now() + limit; ! hasEnded() && Clock::now() < end;)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
 
         return finished;
     }
@@ -134,8 +140,9 @@ TEST_F (StopSignalsTest, ARenderStoppedByASignalEndsAtOnceLeavesNothingAndKeepsT
         HostChild render ({ "render", input.getFullPathName(), "-o", output.getFullPathName(), "--block=1" }, home, temporary);
         ASSERT_GT (render.pid, 0);
         ASSERT_TRUE (pollUntil ([&]
-                                { return hiddenFilesIn (folder.folder).size() == 1 && hiddenFilesIn (folder.folder)[0].getSize() > 0; },
+                                { return render.hasEnded() || (hiddenFilesIn (folder.folder).size() == 1 && hiddenFilesIn (folder.folder)[0].getSize() > 0); },
                                 std::chrono::seconds (30)));
+        ASSERT_FALSE (render.finished) << "the render ended before it was stopped, status " << render.status;
         EXPECT_TRUE (hiddenFilesIn (folder.folder)[0].getFileName().startsWith (".out_temp"));
 
         ASSERT_EQ (::kill (render.pid, signal), 0);
@@ -160,8 +167,9 @@ TEST_F (StopSignalsTest, AGalleryStoppedByASignalLeavesNoTemporaryHomeOrPicture)
 
     // Stopped while it works on a later window, each of which runs under a temporary home.
     ASSERT_TRUE (pollUntil ([&]
-                            { return pictures.getNumberOfChildFiles (juce::File::findFiles, "*.png") >= 1; },
+                            { return gallery.hasEnded() || pictures.getNumberOfChildFiles (juce::File::findFiles, "*.png") >= 1; },
                             std::chrono::seconds (60)));
+    ASSERT_FALSE (gallery.finished) << "the gallery ended before it was stopped, status " << gallery.status;
     ASSERT_EQ (::kill (gallery.pid, SIGINT), 0);
     ASSERT_TRUE (gallery.waitFor (std::chrono::seconds (30)));
 
