@@ -56,7 +56,10 @@ struct FileSource : Source
         formats.registerFormat (new juce::WavAudioFormat(), true);
         formats.registerFormat (new juce::AiffAudioFormat(), false);
         formats.registerFormat (new juce::FlacAudioFormat(), false);
-        reader.reset (formats.createReaderFor (file));
+
+        // By its contents: the framework's file form tries only the formats the name's extension
+        // gives, so a sound file named /dev/stdin or song.dat would read as "not a WAV file".
+        reader.reset (formats.createReaderFor (file.createInputStream()));
 
         if (reader == nullptr)
         {

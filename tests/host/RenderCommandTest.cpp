@@ -141,7 +141,8 @@ TEST_F (RenderCommand, WritesAFloatWavAtTheInputRateWithTheInputLength)
                          { "in.wav", 32, { "--bits=24" }, 24, false },
                          { "in.wav", 24, { "--bits", "16" }, 16, false },
                          { "in.aiff", 24, {}, 32, true },
-                         { "in.flac", 16, {}, 32, true } };
+                         { "in.flac", 16, {}, 32, true },
+                         { "in.dat", 24, {}, 32, true } }; // a WAV file by its contents
 
     for (const auto& row : rows)
     {
