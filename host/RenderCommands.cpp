@@ -7,6 +7,7 @@
 #include "host/RenderReport.h"
 #include "host/StateFiles.h"
 #include "host/StopSignals.h"
+#include "host/StreamedWavWriter.h"
 
 #include "engine/ParameterIds.h"
 #include "kit/WholeFileWriter.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -207,6 +209,13 @@ RenderOptions parseOptions (const juce::ArgumentList& args)
     return options;
 }
 
+bool isStandardOutput (const juce::File& file)
+{
+    struct stat output, standardOutput;
+    return ::stat (file.getFullPathName().toRawUTF8(), &output) == 0 && ::fstat (STDOUT_FILENO, &standardOutput) == 0
+           && output.st_dev == standardOutput.st_dev && output.st_ino == standardOutput.st_ino;
+}
+
 //==============================================================================
 /** Progress on the terminal for renders that take a while; nothing when stderr is not a terminal. */
 class Progress
@@ -261,6 +270,9 @@ void render (const juce::ArgumentList& args)
 
     applyParameterOptions (host, options.settings, "render");
 
+    // Rendering to standard output (render -o /dev/stdout | ...): the report must not end up in the audio.
+    auto& report = isStandardOutput (options.output) ? std::cerr : std::cout;
+
     // From here a stop signal ends the render at the next block; unwinding deletes the unfinished file.
     const StopSignals stopSignals;
 
@@ -272,15 +284,16 @@ void render (const juce::ArgumentList& args)
     if (const auto status = output.getStatus(); status.failed())
         fail (status.getErrorMessage());
 
-    // The WAV writer goes back to the header when it closes, which a pipe or a terminal cannot take.
-    if (! output.canSeek())
-        fail ("cannot write " + options.output.getFullPathName() + ": a WAV file's header is written last, "
-                                                                   "and a pipe or terminal cannot go back to it; write to a file");
-
     {
+        // The WAV writer goes back to the header when it closes, which a pipe or a terminal cannot
+        // take: there the header, known from the length, goes first.
         auto stream = output.createStream();
-        writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), source->sampleRate, (unsigned int) source->numChannels,
-                                                              options.bitDepth, {}, 0));
+
+        if (output.canSeek())
+            writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), source->sampleRate, (unsigned int) source->numChannels,
+                                                                  options.bitDepth, {}, 0));
+        else
+            writer = createStreamedWavWriter (std::move (stream), source->sampleRate, source->numChannels, options.bitDepth, source->length);
 
         if (writer == nullptr)
             fail ("cannot write a " + juce::String (options.bitDepth) + "-bit WAV file at " + juce::String (source->sampleRate) + " Hz");
@@ -329,11 +342,11 @@ void render (const juce::ArgumentList& args)
     if (const auto written = output.commit(); written.failed())
         fail (written.getErrorMessage());
 
-    std::cout << "rendered " << source->name << " (" << source->numChannels << (source->numChannels == 1 ? " channel, " : " channels, ")
-              << source->sampleRate << " Hz, " << juce::String ((double) source->length / source->sampleRate, 2) << " s)\n"
-              << "wrote " << options.output.getFullPathName() << " ("
-              << (options.bitDepth == 32 ? juce::String ("32-bit float") : juce::String (options.bitDepth) + "-bit") << " WAV)\n"
-              << describeRender (inputStats, outputStats) << std::flush;
+    report << "rendered " << source->name << " (" << source->numChannels << (source->numChannels == 1 ? " channel, " : " channels, ")
+           << source->sampleRate << " Hz, " << juce::String ((double) source->length / source->sampleRate, 2) << " s)\n"
+           << "wrote " << options.output.getFullPathName() << " ("
+           << (options.bitDepth == 32 ? juce::String ("32-bit float") : juce::String (options.bitDepth) + "-bit") << " WAV)\n"
+           << describeRender (inputStats, outputStats) << std::flush;
 }
 } // namespace
 
@@ -350,12 +363,12 @@ void addRenderCommands (juce::ConsoleApplication& app)
                       "(--set-value width=0.75), after the setting of a state file (--state=<file>, as state-save writes it)\n"
                       "if one is given; a state file the plug-in ignores fails the render. The default output is\n"
                       "<input>-velk.wav beside the input. The output is written whole or not at all: a failed write\n"
-                      "leaves a file already there as it was; a link is followed, a device such as /dev/null is written\n"
-                      "through, and a pipe or terminal is refused (the header is written last). Interrupted (Ctrl+C), it\n"
-                      "stops within a block and leaves the old output. An input whose header does not match its\n"
-                      "contents, a FLAC stream that does not decode whole, other formats (Ogg among them), more than\n"
-                      "two channels or a rate outside 8 kHz to 768 kHz is refused, as is an output that is one of the\n"
-                      "inputs or in a folder that does not exist.\n"
+                      "leaves a file already there as it was; a link is followed, and a device or pipe (/dev/null,\n"
+                      "/dev/stdout) is written straight through. Interrupted (Ctrl+C), it stops within a block and\n"
+                      "leaves the old output. An input whose header does not match its contents, a FLAC stream that\n"
+                      "does not decode whole, other formats (Ogg among them), more than two channels or a rate outside\n"
+                      "8 kHz to 768 kHz is refused, as is an output that is one of the inputs or in a folder that does\n"
+                      "not exist.\n"
                       "Prints peak and RMS per channel, mid and side levels and the left/right correlation, and how\n"
                       "many input and output samples were infinite or NaN (the levels count them as silence).",
                       render });

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <future>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -149,8 +152,8 @@ TEST_F (HostToolTest, AFullDiskFailsEveryWriteNamingTheFileAndKeepsTheOldOne)
 }
 
 // Every command writes through the same writer: a link is followed and kept, a file the user may not
-// write is refused, a device is written straight through, and a render, whose WAV header is written
-// last, refuses a pipe it could not go back in. Devices are made in the test's folder (root only).
+// write is refused, and a device or a pipe is written straight through. Devices are made in the
+// test's folder (root only).
 TEST_F (HostToolTest, OutputsThatAreNotPlainFilesAreFollowedRefusedOrWrittenThrough)
 {
     ASSERT_TRUE (folder.getChildFile ("real").createDirectory());
@@ -175,7 +178,6 @@ TEST_F (HostToolTest, OutputsThatAreNotPlainFilesAreFollowedRefusedOrWrittenThro
         { { "state-save", path ("link.state") }, 0, "Saved ", false },
         { { "render", "-o", path ("locked.wav") }, 2, ": Permission denied", false },
         { { "state-save", path ("locked.wav") }, 2, ": Permission denied", false },
-        { { "render", "-o", path ("pipe") }, 2, "a pipe or terminal cannot go back to it", false },
         { { "render", "-o", path ("null") }, 0, "wrote ", true },
         { { "state-save", path ("full") }, 2, ": No space left on device", true },
         { { "state-save", "/dev/stdout" }, 0, "VC2!", false }, // the pipe this test reads the output from
@@ -219,6 +221,41 @@ TEST_F (HostToolTest, OutputsThatAreNotPlainFilesAreFollowedRefusedOrWrittenThro
     // Nothing else: no temporary file in either folder.
     EXPECT_EQ (folder.numberOfEntries(), devices ? 7 : 5);
     EXPECT_EQ (folder.getChildFile ("real").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+
+    // A render into a pipe sends the very bytes of a render into a file (without the demo's noise,
+    // which is random), its header (which the file gets last) first. The reader is there before the
+    // render and gives up after ten quiet seconds, so a render that never opens the pipe cannot
+    // hang the test.
+    const auto readEnd = ::open (path ("pipe").toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE (readEnd, 0);
+    auto piped = std::async (std::launch::async, [readEnd]
+                             {
+                                 juce::MemoryBlock received;
+                                 char buffer[65536];
+                                 pollfd waiting { readEnd, POLLIN, 0 };
+
+                                 while (::poll (&waiting, 1, 10000) > 0)
+                                 {
+                                     const auto n = ::read (readEnd, buffer, sizeof (buffer));
+
+                                     if (n > 0)
+                                         received.append (buffer, (size_t) n);
+                                     else if (n == 0 || errno != EAGAIN)
+                                         break;
+                                 }
+
+                                 ::close (readEnd);
+                                 return received; });
+
+    const auto toPipe = runHost ({ "render", "-o", path ("pipe"), "--bits=16", "--set", "noiseSideAmt=-inf" });
+    EXPECT_EQ (toPipe.exitCode, 0) << toPipe.output;
+    const auto received = piped.get();
+    ASSERT_EQ (runHost ({ "render", "-o", path ("real/file.wav"), "--bits=16", "--set", "noiseSideAmt=-inf" }).exitCode, 0);
+    juce::MemoryBlock written;
+    ASSERT_TRUE (folder.getChildFile ("real/file.wav").loadFileAsData (written));
+    EXPECT_GT (received.getSize(), 500000u);
+    EXPECT_EQ (received.getSize(), written.getSize());
+    EXPECT_TRUE (received == written);
 }
 
 // No command makes the folders above what it writes: a mistyped path fails, naming the missing
