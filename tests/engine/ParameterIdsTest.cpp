@@ -73,12 +73,13 @@ bool hasOtherMeaning (const juce::String& path, const juce::String& line)
     return false;
 }
 
-/** Every line of the product's and the host tool's sources, outside the table, that quotes one of `ids`. */
+/** Every line of the product's sources (the host tool's and the Standalone's among them) outside the table
+    that quotes one of `ids`. */
 juce::StringArray quotedIdsOutsideTheTable (const juce::File& root, const juce::StringArray& ids)
 {
     juce::StringArray found;
 
-    for (const auto* folder : { "engine", "kit", "editor", "resources", "host" })
+    for (const auto* folder : { "engine", "kit", "editor", "resources", "host", "standalone" })
     {
         for (const auto& file : root.getChildFile (folder).findChildFiles (juce::File::findFiles, true, "*.h;*.cpp"))
         {
