@@ -1,13 +1,12 @@
 #include "support/HostCommandRunner.h"
 #include "support/HostProcess.h"
+#include "support/ReadAllFrom.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <future>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -228,24 +227,7 @@ TEST_F (HostToolTest, OutputsThatAreNotPlainFilesAreFollowedRefusedOrWrittenThro
     // hang the test.
     const auto readEnd = ::open (path ("pipe").toRawUTF8(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE (readEnd, 0);
-    auto piped = std::async (std::launch::async, [readEnd]
-                             {
-                                 juce::MemoryBlock received;
-                                 char buffer[65536];
-                                 pollfd waiting { readEnd, POLLIN, 0 };
-
-                                 while (::poll (&waiting, 1, 10000) > 0)
-                                 {
-                                     const auto n = ::read (readEnd, buffer, sizeof (buffer));
-
-                                     if (n > 0)
-                                         received.append (buffer, (size_t) n);
-                                     else if (n == 0 || errno != EAGAIN)
-                                         break;
-                                 }
-
-                                 ::close (readEnd);
-                                 return received; });
+    auto piped = readAllFrom (readEnd);
 
     const auto toPipe = runHost ({ "render", "-o", path ("pipe"), "--bits=16", "--set", "noiseSideAmt=-inf" });
     EXPECT_EQ (toPipe.exitCode, 0) << toPipe.output;

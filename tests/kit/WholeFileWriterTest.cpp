@@ -1,5 +1,6 @@
 #include "kit/WholeFileWriter.h"
 
+#include "support/ReadAllFrom.h"
 #include "support/ScopedFilePermissionsEnforced.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TempFolder.h"
@@ -9,8 +10,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <future>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -55,31 +54,6 @@ struct WholeFileWriterTest : public ::testing::Test
         return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : 0;
     }
 };
-
-// Reads what arrives at a descriptor (up to `limit` bytes, until the far end closes, or until
-// nothing has come for ten seconds) on a thread of its own, then closes it: the far end of a pipe or
-// a terminal that a writer writes to. The wait keeps a writer that never comes from hanging the test.
-std::future<juce::MemoryBlock> readAll (int handle, size_t limit = SIZE_MAX)
-{
-    return std::async (std::launch::async, [handle, limit]
-                       {
-                           juce::MemoryBlock received;
-                           char buffer[4096];
-                           pollfd waiting { handle, POLLIN, 0 };
-
-                           while (received.getSize() < limit && ::poll (&waiting, 1, 10000) > 0)
-                           {
-                               const auto n = ::read (handle, buffer, std::min (sizeof (buffer), limit - received.getSize()));
-
-                               if (n > 0)
-                                   received.append (buffer, (size_t) n);
-                               else if (n == 0 || errno != EAGAIN)
-                                   break;
-                           }
-
-                           ::close (handle);
-                           return received; });
-}
 
 // Ignored for its lifetime, as the host tool ignores it: a write to a pipe without a reader then
 // fails with EPIPE instead of ending the process.
@@ -318,7 +292,7 @@ TEST_F (WholeFileWriterTest, WritesStraightThroughAPipeAndFailsWhenItsReaderLeav
         Qel::WholeFileWriter writer (pipe);
         EXPECT_FALSE (writer.canSeek());
         auto stream = writer.createStream();
-        auto received = readAll (readEnd, readerTakes);
+        auto received = readAllFrom (readEnd, readerTakes);
         stream->write (content.getData(), content.getSize());
         stream.reset();
         const auto result = writer.commit();
@@ -358,7 +332,7 @@ TEST_F (WholeFileWriterTest, WritesStraightThroughADeviceAndFailsWhereItTakesNot
     ASSERT_EQ (::tcsetattr (side, TCSANOW, &settings), 0);
 
     const auto content = bytes (100000);
-    auto received = readAll (terminal, content.getSize());
+    auto received = readAllFrom (terminal, content.getSize());
     {
         Qel::WholeFileWriter writer (terminalFile);
         EXPECT_FALSE (writer.canSeek());
