@@ -156,3 +156,23 @@ static void settingsOpenWorstAccepted (benchmark::State& state)
     state.counters["bytes"] = (double) text.getNumBytesAsUTF8();
 }
 BENCHMARK (settingsOpenWorstAccepted)->Unit (benchmark::kMicrosecond);
+
+// One change of the window's side as a layout writes it, in a file as the window leaves it: the
+// change merged into the file read again, under the lock between processes, written whole and synced.
+void settingsChangeWritten (benchmark::State& state)
+{
+    const TempHome home;
+    Qel::SettingsStore store ("VELK-bench");
+
+    for (const auto* key : { "theme", "fps", "custom_theme_background", "custom_theme_text", "custom_theme_dimmed", "custom_theme_accent" })
+        store.setStringValue (key, "1");
+
+    int side = 400;
+
+    for (auto _ : state)
+        store.setIntValue ("width", side = side == 400 ? 401 : 400);
+
+    if (! home.settingsFile ("VELK-bench").existsAsFile() || store.getUserSettings()->needsToBeSaved())
+        state.SkipWithError ("the change was not written");
+}
+BENCHMARK (settingsChangeWritten)->Unit (benchmark::kMicrosecond);
