@@ -635,6 +635,7 @@ TEST_F (SettingsStoreTest, StoresInTwoProcessesChangingAtTheSameTimeKeepBothChan
     {
         const auto output = writer->readAllProcessOutput();
         EXPECT_TRUE (writer->waitForProcessToFinish (60000));
+        EXPECT_EQ (output, "wrote " + juce::String (rounds) + " rounds\n");
         EXPECT_EQ (writer->getExitCode(), 0u) << output;
     }
 
@@ -643,7 +644,7 @@ TEST_F (SettingsStoreTest, StoresInTwoProcessesChangingAtTheSameTimeKeepBothChan
     EXPECT_EQ (finalValues.size(), 3);
     EXPECT_TRUE (finalValues.contains ("width=640"));
     EXPECT_TRUE (finalValues.contains ("theme=" + juce::String (rounds)));
-    EXPECT_TRUE (finalValues.contains ("fps=" + juce::String (rounds)));
+    EXPECT_TRUE (finalValues.contains ("fps=" + juce::String (rounds))) << "DEBUG " << finalValues.joinIntoString (" ");
     EXPECT_TRUE (backups().isEmpty());
 }
 

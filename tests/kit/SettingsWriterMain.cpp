@@ -1,6 +1,6 @@
 // A second process for the settings store's tests: opens one store, as a window does, waits for the
 // start signal, then stores rounds 1 to N under its key, checking after each that the file on disk
-// holds the round just stored.
+// holds the round just stored, and says so at the end.
 //   velk-settings-writer <application name> <key> <rounds> <start file>
 
 #include "kit/SettingsStore.h"
@@ -51,7 +51,13 @@ int main (int argc, char** argv)
             std::fprintf (stderr, "%s: stored %d, the file holds \"%s\"\n", key.toRawUTF8(), round, onDisk.toRawUTF8());
             return 1;
         }
+
+        // A window writes at most once a frame; back to back, one process could take the lock again
+        // before the other (which tries every few milliseconds) ever gets it.
+        juce::Thread::sleep (1);
     }
 
+    // Said at the end, so that a process that dies on the way is not taken for one that finished.
+    std::printf ("wrote %d rounds\n", rounds);
     return 0;
 }
