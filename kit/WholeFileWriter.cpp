@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace Qel
 {
@@ -106,7 +105,7 @@ public:
             fail (describeError (errno));
     }
 
-    juce::int64 getPosition() override { return position + (juce::int64) pending.size(); }
+    juce::int64 getPosition() override { return position + (juce::int64) pending; }
 
     bool setPosition (juce::int64 newPosition) override
     {
@@ -130,14 +129,25 @@ public:
         if (owner.outcome.failed())
             return false;
 
-        if (pending.size() + numBytes > capacity && ! writePending())
+        if (numBytes == 0)
+            return true;
+
+        if (pending + numBytes > capacity && ! writePending())
             return false;
 
         if (numBytes >= capacity)
             return writeThrough (data, numBytes);
 
-        const auto* bytes = static_cast<const char*> (data);
-        pending.insert (pending.end(), bytes, bytes + numBytes);
+        // Grown as needed, so that a small file costs no large block.
+        if (pending + numBytes > allocated)
+        {
+            allocated = juce::jmin (capacity, (size_t) juce::nextPowerOfTwo ((int) (pending + numBytes)));
+            buffer.realloc (allocated);
+        }
+
+        // The XML writer hands over most of a document one byte at a time.
+        std::memcpy (buffer + pending, data, numBytes);
+        pending += numBytes;
         return true;
     }
 
@@ -146,11 +156,11 @@ private:
 
     bool writePending()
     {
-        if (pending.empty() || owner.outcome.failed())
+        if (pending == 0 || owner.outcome.failed())
             return owner.outcome.wasOk();
 
-        const auto written = writeThrough (pending.data(), pending.size());
-        pending.clear();
+        const auto written = writeThrough (buffer, pending);
+        pending = 0;
         return written;
     }
 
@@ -189,7 +199,8 @@ private:
     WholeFileWriter& owner;
     int handle = -1;
     juce::int64 position = 0;
-    std::vector<char> pending;
+    juce::HeapBlock<char> buffer;
+    size_t allocated = 0, pending = 0;
 };
 
 WholeFileWriter::WholeFileWriter (const juce::File& targetToReplace)

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -80,6 +81,33 @@ TEST_F (WholeFileWriterTest, ReplacesTheTargetWithEverythingWritten)
         EXPECT_TRUE (written == content);
         EXPECT_EQ (folder.numberOfEntries(), 1);
     }
+}
+
+TEST_F (WholeFileWriterTest, SmallAndLargeWritesReachTheFileInOrder)
+{
+    // As the XML writer writes: mostly single bytes, with pieces that fill the buffer exactly, run
+    // past its end, or exceed it while bytes are still waiting.
+    const auto content = bytes (400000);
+    const size_t pieces[] = { 1, 1, 1, 65533, 1, 1, 2, 70000, 1, 65536, 3, 65535, 1, 65536 };
+    Qel::WholeFileWriter writer (target);
+
+    {
+        auto stream = writer.createStream();
+        size_t done = 0;
+
+        for (size_t i = 0; done < content.getSize(); ++i)
+        {
+            const auto piece = juce::jmin (pieces[i % std::size (pieces)], content.getSize() - done);
+            ASSERT_TRUE (stream->write (static_cast<const char*> (content.getData()) + done, piece));
+            done += piece;
+            ASSERT_EQ (stream->getPosition(), (juce::int64) done);
+        }
+    }
+
+    ASSERT_TRUE (writer.commit().wasOk());
+    juce::MemoryBlock written;
+    ASSERT_TRUE (target.loadFileAsData (written));
+    EXPECT_TRUE (written == content);
 }
 
 TEST_F (WholeFileWriterTest, WritesWhereTheStreamIsPositioned)
