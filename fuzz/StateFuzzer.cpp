@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes to the processor as a saved state. Nothing may crash, every parameter
 // must stay a stored value from 0 to 1, a refused block must change nothing, and the block
-// saved afterwards must be accepted and come back identical from a second instance.
+// saved afterwards must be accepted and come back identical from a second instance. The saved
+// block is a function of the parameter state's tree alone, so that round trip is checked again
+// only when the tree or a value has changed since the last one: most inputs are refused and
+// leave both alone.
 
 #include "engine/PluginProcessor.h"
 #include "engine/StateBlock.h"
@@ -35,6 +38,18 @@ juce::Array<float> valuesOf (VELKAudioProcessor& processor)
 
     return values;
 }
+
+// Notes any change to the tree the saved block is made from, including its replacement.
+struct ChangeFlag : juce::ValueTree::Listener
+{
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { changed = true; }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { changed = true; }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { changed = true; }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { changed = true; }
+    void valueTreeRedirected (juce::ValueTree&) override { changed = true; }
+
+    bool changed = true;
+};
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***);
@@ -46,17 +61,25 @@ juce::ScopedJuceInitialiser_GUI* juceRuntime = nullptr;
 // Two instances for all inputs, as a host reuses its instance for one project after another.
 VELKAudioProcessor* first = nullptr;
 VELKAudioProcessor* second = nullptr;
+ChangeFlag* firstChanged = nullptr;
+
+// The values the last checked round trip started from.
+juce::Array<float> checkedValues;
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     juceRuntime = new juce::ScopedJuceInitialiser_GUI();
     first = new VELKAudioProcessor();
     second = new VELKAudioProcessor();
+    firstChanged = new ChangeFlag();
+    first->parameters.state.addListener (firstChanged);
 
     // Registered after the first timer exists, so this runs before the framework's own
     // end-of-program clean-up, which must come last.
     std::atexit ([]
                  {
+        first->parameters.state.removeListener (firstChanged);
+        delete firstChanged;
         delete second;
         delete first;
         delete juceRuntime; });
@@ -70,13 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     const auto before = valuesOf (*first);
-    const auto verdict = StateBlock::read (data, (int) size).verdict;
-
     first->setStateInformation (data, (int) size);
     const auto restored = valuesOf (*first);
 
-    if (verdict != StateBlock::Verdict::accepted && restored != before)
+    // Read a second time only where the verdict matters: reading costs most on large inputs.
+    if (restored != before && StateBlock::read (data, (int) size).verdict != StateBlock::Verdict::accepted)
         fault ("a refused block changed the parameters");
+
+    if (! firstChanged->changed && restored == checkedValues)
+        return 0;
 
     juce::MemoryBlock saved;
     first->getStateInformation (saved);
@@ -95,5 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (savedAgain != saved)
         fault ("the saved block does not round-trip:", saved.toBase64Encoding() + " / " + savedAgain.toBase64Encoding());
 
+    checkedValues = restored;
+    firstChanged->changed = false;
     return 0;
 }
