@@ -68,7 +68,8 @@ SettingsFileCheck::Outcome SettingsFileCheck::check (const juce::File& file)
         if (! XmlTextCheck::isStrictUtf8 (data, size))
             return Outcome::fails;
 
-        text = juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + size));
+        // Not from two pointers: with nothing after a byte order mark, that reads past the block.
+        text = juce::String::fromUTF8 (data, (int) size);
     }
 
     return XmlTextCheck::findProblem (text, limits).isEmpty() ? Outcome::passes : Outcome::fails;

@@ -31,6 +31,7 @@ TEST (SettingsFileCheck, RefusesWhatWouldHangOrCrashTheParserAndNeverChangesTheF
         { "a settings file", start + "</PROPERTIES>\n", Outcome::passes },
         { "nested as deep as allowed", nested (63), Outcome::passes },
         { "an empty file", juce::String(), Outcome::passes },
+        { "a byte order mark alone", juce::String::charToString (0xfeff), Outcome::fails },
         { "no file", std::nullopt, Outcome::passes },
     };
 
@@ -53,7 +54,10 @@ TEST (SettingsFileCheck, RefusesWhatWouldHangOrCrashTheParserAndNeverChangesTheF
 
         if (c.content)
         {
-            EXPECT_EQ (file.loadFileAsString(), *c.content);
+            // As bytes: reading as text would drop a byte order mark.
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (file.loadFileAsData (bytes));
+            EXPECT_EQ (bytes.toString(), *c.content);
         }
     }
 }
