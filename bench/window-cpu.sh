@@ -175,7 +175,7 @@ SETTINGS
     if [ -n "$perf_dir" ]; then
         local n=1
         while [ -e "$perf_dir/$side-$fps-$audio-$n.data" ]; do n=$((n + 1)); done
-        perf record -q -e cpu-clock -g -p "$pid" -o "$perf_dir/$side-$fps-$audio-$n.data" -- sleep "$seconds" >/dev/null 2>&1 || true
+        perf record -q -e cpu-clock -F 250 --call-graph dwarf,16384 -p "$pid" -o "$perf_dir/$side-$fps-$audio-$n.data" -- sleep "$seconds" >/dev/null 2>&1 || true
     fi
     kill -INT "$pid"
     wait "$pid" 2>/dev/null || true
