@@ -12,7 +12,7 @@ constexpr int stopSignals[] = { SIGINT, SIGTERM, SIGHUP, SIGQUIT };
 volatile std::sig_atomic_t receivedSignal = 0;
 struct sigaction previousActions[std::size (stopSignals)];
 
-extern "C" void noteSignal (int signal)
+void noteSignal (int signal)
 {
     receivedSignal = signal;
 }

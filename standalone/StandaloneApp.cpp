@@ -56,6 +56,9 @@ void StandaloneApp::systemRequestedQuit()
     }
 }
 
+// The framework's standalone entry point declares this and calls it to make the application.
+juce::JUCEApplicationBase* juce_CreateApplication();
+
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
     return new StandaloneApp();
