@@ -18,6 +18,7 @@ void Correlometer::drainQueue() noexcept
 
     while (processor.leftRightQueue.tryDequeue (pair))
     {
+        pictureIsCurrent = false;
         const auto [left, right] = pair;
         auto lr = left * right, ll = left * left, rr = right * right;
 
@@ -47,9 +48,18 @@ void Correlometer::drainQueue() noexcept
     }
 }
 
+bool Correlometer::hasNewPicture() const noexcept
+{
+    return ! pictureIsCurrent || processor.leftRightQueue.sizeApprox() > 0;
+}
+
 void Correlometer::paint (juce::Graphics& g)
 {
     const auto& theme = processor.currentThemeRow();
+
+    // A paint of only part of the meter leaves the rest as an earlier paint drew it.
+    if (g.getClipBounds().contains (getLocalBounds()))
+        pictureIsCurrent = true;
 
     g.setColour (theme.text);
     g.setFont (getCustomFont (fontHeight));

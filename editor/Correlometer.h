@@ -20,6 +20,10 @@ public:
         paint does; allocates nothing. */
     void drainQueue() noexcept;
 
+    /** False while a repaint would draw what the meter shows already: nothing is queued, and its
+        last whole paint took no pair. */
+    bool hasNewPicture() const noexcept;
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -30,6 +34,7 @@ private:
     VELKAudioProcessor& processor;
     float correlation = 0.0f;
     int drainCount = 0;
+    bool pictureIsCurrent = false;
     MovingAverage lrAverage, llAverage, rrAverage;
 
 public:

@@ -166,16 +166,20 @@ void VELKAudioProcessorEditor::timerCallback()
         vectorscope.setRefreshRate (refreshRate);
     }
 
-    // Their paint drains their queues.
-    vectorscope.repaint();
-    correlometer.repaint();
-
     if (settingsPanel.refreshRate != refreshRate)
     {
         refreshRate = settingsPanel.refreshRate;
         vectorscope.setRefreshRate (refreshRate);
         startTimerHz (refreshRate);
     }
+
+    // Their paint drains their queues. With no audio coming, a repaint would draw the same pixels
+    // again, at the frame rate, for as long as the window stays open.
+    if (vectorscope.hasNewPicture())
+        vectorscope.repaint();
+
+    if (correlometer.hasNewPicture())
+        correlometer.repaint();
 }
 
 std::array<juce::Colour, 4> VELKAudioProcessorEditor::loadCustomTheme()

@@ -19,6 +19,12 @@ void Vectorscope::setRefreshRate (int framesPerSecond)
     bufferA.assign ((size_t) pointsPerFrame, { 0.0f, 0.0f });
     bufferB.assign ((size_t) pointsPerFrame, { 0.0f, 0.0f });
     ready = true;
+    pictureIsCurrent = false;
+}
+
+bool Vectorscope::hasNewPicture() const noexcept
+{
+    return ! pictureIsCurrent || processor.midSideQueue.sizeApprox() > 0;
 }
 
 void Vectorscope::drainQueue() noexcept
@@ -30,6 +36,7 @@ void Vectorscope::drainQueue() noexcept
 
     while (processor.midSideQueue.tryDequeue (pair))
     {
+        pictureIsCurrent = false;
         (*writeBuffer)[(size_t) writeIndex] = pair;
 
         if (++writeIndex == pointsPerFrame)
@@ -51,6 +58,10 @@ void Vectorscope::drainQueue() noexcept
 void Vectorscope::paint (juce::Graphics& g)
 {
     const auto& theme = processor.currentThemeRow();
+
+    // A paint of only part of the scope leaves the rest as an earlier paint drew it.
+    if (g.getClipBounds().contains (getLocalBounds()))
+        pictureIsCurrent = true;
 
     if (ready)
     {

@@ -25,6 +25,10 @@ public:
     /** Moves the queued pairs into the frame being written, as each paint does first; allocates nothing. */
     void drainQueue() noexcept;
 
+    /** False while a repaint would draw what the scope shows already: nothing is queued, and its
+        last whole paint took no pair and came after the last change of its frames. */
+    bool hasNewPicture() const noexcept;
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -57,6 +61,7 @@ private:
     std::vector<Point>* displayBuffer = &bufferA;
     std::vector<Point>* writeBuffer = &bufferB;
     int writeIndex = 0;
+    bool pictureIsCurrent = false;
     juce::Path dotPath; // one dot's outline; its storage stays from dot to dot
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vectorscope)

@@ -58,8 +58,8 @@ const GalleryItem& galleryItem (const std::vector<GalleryItem>& items, const juc
 
 // The checksums are of the window as it painted before its children were made opaque and its dots
 // drawn another way, each over the pictures of three themes in turn (a dark one, a light one and the
-// custom one): after a paint of the whole window, and after one tick of the meters' timer, which must
-// repaint the two meters and nothing else. (The gallery's pictures cover every theme.)
+// custom one): after a paint of the whole window, and after a repaint of the two meters as a tick with
+// new pairs makes it, which must paint them and nothing else. (The gallery's pictures cover every theme.)
 TEST (PluginEditorPaint, EveryWindowStatePaintsTheSamePixelsAndATickRepaintsOnlyItsMeters)
 {
     struct Case
@@ -125,7 +125,13 @@ TEST (PluginEditorPaint, EveryWindowStatePaintsTheSamePixelsAndATickRepaintsOnly
             window->paintDirtyRegion();
             sum.first = checksum (window->getImage(), sum.first);
 
+            // Nothing new arrived since that paint: a tick leaves the window as it is.
             editor.timerCallback();
+            EXPECT_TRUE (window->paintDirtyRegion().isEmpty());
+
+            // What a tick repaints when new pairs have come.
+            editor.vectorscope.repaint();
+            editor.correlometer.repaint();
             juce::RectangleList<int> meters (editor.vectorscope.getBounds());
             meters.add (editor.correlometer.getBounds());
             const auto painted = window->paintDirtyRegion();
@@ -192,4 +198,78 @@ TEST (PluginEditorPaint, ATranslucentCustomBackgroundShowsTheWindowUnderIt)
     editor.settingsPanel.themeBox.setSelectedId (11, juce::sendNotificationSync);
     EXPECT_EQ (corner(), expectedBlend.getPixelAt (0, 0));
     EXPECT_FALSE (editor.isOpaque());
+}
+
+// With no audio coming, repainting the meters at the frame rate would draw the same pixels again: a
+// tick repaints a meter while pairs are queued and once more after a paint that took some, and stops
+// once the meter has been painted whole with nothing new. A paint of part of a meter that took pairs
+// leaves the rest of it showing older pairs, so the next tick repaints it.
+TEST (PluginEditorPaint, ATickRepaintsAMeterOnlyWhileItHasSomethingNewToShow)
+{
+    TempHome home;
+    ScopedLineThickness restoreStrokes (100.0f);
+    VELKAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    VELKAudioProcessorEditor editor (processor);
+    ASSERT_TRUE (GuiHarness::flushMessages());
+    RepaintingWindow window (editor, windowBackground);
+
+    const juce::RectangleList<int> scope (editor.vectorscope.getBounds()), correlometer (editor.correlometer.getBounds());
+    auto bothMeters = scope;
+    bothMeters.add (correlometer);
+
+    juce::Random random (1);
+    const auto playOneBlock = [&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+        processor.processBlock (buffer, midi);
+    };
+
+    // The areas one tick paints, as the names of the meters they make up.
+    const auto tick = [&]
+    {
+        editor.timerCallback();
+        const auto painted = window.paintDirtyRegion();
+        const auto is = [&painted] (const juce::RectangleList<int>& area)
+        {
+            auto beyond = painted, missed = area;
+            beyond.subtract (area);
+            missed.subtract (painted);
+            return beyond.isEmpty() && missed.isEmpty();
+        };
+
+        if (painted.isEmpty())
+            return "nothing";
+
+        return is (scope) ? "scope" : is (correlometer) ? "correlation meter"
+                                  : is (bothMeters)     ? "both meters"
+                                                        : "other";
+    };
+
+    window.repaint();
+    window.paintDirtyRegion();
+    // The scope's first frames, sized at the first tick, are new.
+    EXPECT_STREQ (tick(), "scope");
+    EXPECT_STREQ (tick(), "nothing");
+    EXPECT_STREQ (tick(), "nothing");
+
+    playOneBlock();
+    EXPECT_STREQ (tick(), "both meters");
+    EXPECT_STREQ (tick(), "both meters");
+    EXPECT_STREQ (tick(), "nothing");
+
+    playOneBlock();
+    editor.vectorscope.repaint (0, 0, 4, 4);
+    window.paintDirtyRegion();
+    // The partial paint took the scope's pairs; the correlation meter's were still queued.
+    EXPECT_STREQ (tick(), "both meters");
+    EXPECT_STREQ (tick(), "correlation meter");
+    EXPECT_STREQ (tick(), "nothing");
 }
