@@ -83,18 +83,10 @@ jack_wait --wait --timeout 30 >/dev/null 2>&1 || { cat "$work/jackd.log" >&2; ex
 "$noise" noise >"$work/noise.log" 2>&1 &
 pids+=($!)
 
-# wait_for SECONDS COMMAND...: polls the command every tenth of a second.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+source "$root/tests/hosting/wait-until.sh"
 
 has_port() { jack_lsp 2>/dev/null | grep -qx "$1"; }
-wait_for 30 has_port noise:out_1 || { cat "$work/noise.log" >&2; exit 1; }
+wait_until 30 has_port noise:out_1 || { cat "$work/noise.log" >&2; exit 1; }
 
 # The peer, in a home of its own, its inputs on the noise.
 # jalv.qt5 shows the plug-in's own GTK window (jalv.gtk3 cannot, and the console jalv updates it at
@@ -103,10 +95,10 @@ mkdir -p "$work/calf-home"
 HOME="$work/calf-home" XDG_RUNTIME_DIR="$work/calf-home" jalv.qt5 -r 60 "$calf" >"$work/calf.log" 2>&1 &
 calf_pid=$!
 pids+=($calf_pid)
-wait_for 30 has_port "Calf Stereo Tools:in_l" || { cat "$work/calf.log" >&2; exit 1; }
+wait_until 30 has_port "Calf Stereo Tools:in_l" || { cat "$work/calf.log" >&2; exit 1; }
 jack_connect noise:out_1 "Calf Stereo Tools:in_l"
 jack_connect noise:out_2 "Calf Stereo Tools:in_r"
-wait_for 30 sh -c 'xwininfo -root -tree | grep -q "\"Calf Stereo Tools\""' || { cat "$work/calf.log" >&2; echo "window-cpu: Calf's window did not show" >&2; exit 1; }
+wait_until 30 sh -c 'xwininfo -root -tree | grep -q "\"Calf Stereo Tools\""' || { cat "$work/calf.log" >&2; echo "window-cpu: Calf's window did not show" >&2; exit 1; }
 
 # CPU time of a process and all its threads, in clock ticks.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -164,12 +156,12 @@ SETTINGS
     pids+=($pid)
 
     if [ "$audio" = yes ]; then
-        wait_for 30 has_port VELK:in_1 || { cat "$work/standalone.log" >&2; exit 1; }
+        wait_until 30 has_port VELK:in_1 || { cat "$work/standalone.log" >&2; exit 1; }
         jack_connect noise:out_1 VELK:in_1
         jack_connect noise:out_2 VELK:in_2
     fi
 
-    wait_for 30 sh -c 'xwininfo -root -tree | grep -q "\"VELK\""' || { cat "$work/standalone.log" >&2; echo "window-cpu: no window" >&2; exit 1; }
+    wait_until 30 sh -c 'xwininfo -root -tree | grep -q "\"VELK\""' || { cat "$work/standalone.log" >&2; echo "window-cpu: no window" >&2; exit 1; }
     sleep 3
     measure "$pid" "$calf_pid" >"$work/result"
     if [ -n "$perf_dir" ]; then
